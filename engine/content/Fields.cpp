@@ -1,0 +1,121 @@
+#include "engine/content/Fields.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <typeindex>
+
+namespace engine {
+
+std::string JsonKind(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+void WrongType(LoadContext& ctx, const json& v, const char* expected) {
+    std::string shown = v.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    ctx.Fail(std::string("expected ") + expected + ", found " + JsonKind(v) + " " + shown);
+}
+
+void ReadFloats(float* out, int n, int minimum, const json& v, LoadContext& ctx, const char* what) {
+    if (!v.is_array() || static_cast<int>(v.size()) < minimum || static_cast<int>(v.size()) > n)
+        WrongType(ctx, v, what);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) WrongType(ctx, v, what);
+        out[i] = v[i].get<float>();
+    }
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void FieldCodec<Color>::Read(Color& out, const json& v, LoadContext& ctx) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float ch[4] = {0, 0, 0, 1};
+            bool ok = true;
+            for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+                int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
+                if (hi < 0 || lo < 0) ok = false;
+                ch[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+            }
+            if (ok) {
+                out = Color(ch[0], ch[1], ch[2], ch[3]);
+                return;
+            }
+        }
+        WrongType(ctx, v, "a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+    }
+    float ch[4] = {0, 0, 0, 1};
+    if (!v.is_array() || v.size() < 3) WrongType(ctx, v, "a colour [r, g, b, a] or \"#RRGGBB\"");
+    ReadFloats(ch, 4, 3, v, ctx, "a colour [r, g, b, a]");
+    out = Color(ch[0], ch[1], ch[2], ch[3]);
+}
+
+void ReadRecordFields(const TypeInfo& type, void* object, const json& v, LoadContext& ctx) {
+    if (!v.is_object()) WrongType(ctx, v, ("an object of " + type.name + " fields").c_str());
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const FieldInfo* f = type.FindField(it.key());
+        LoadContext::FieldScope scope(ctx, it.key());
+        if (!f) ctx.Fail("unknown field of " + type.name);
+        f->read(object, it.value(), ctx);
+    }
+}
+
+void CopyRecordFields(const TypeInfo& type, const void* src, void* dst, CloneContext& ctx) {
+    for (const FieldInfo& f : type.fields)
+        if (f.copy) f.copy(src, dst, ctx);
+}
+
+namespace {
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
+    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    return cache;
+}
+// Content files are small; anything this big is not ours.
+constexpr std::streamoff kMaxContentBytes = 16 * 1024 * 1024;
+}  // namespace
+
+std::shared_ptr<void> AssetCache::Find(const std::type_info& type, const std::string& path) {
+    auto it = Cache().find({std::type_index(type), path});
+    return it == Cache().end() ? nullptr : it->second;
+}
+
+void AssetCache::Store(const std::type_info& type, const std::string& path, std::shared_ptr<void> asset) {
+    Cache()[{std::type_index(type), path}] = std::move(asset);
+}
+
+void AssetCache::Clear() { Cache().clear(); }
+
+json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ctx.Fail("cannot open content file " + path);
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size > kMaxContentBytes) ctx.Fail("content file " + path + " is larger than 16 MiB");
+    in.seekg(0);
+    std::string text(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        ctx.Fail(std::string("not valid JSON: ") + e.what());
+    }
+}
+
+}  // namespace engine

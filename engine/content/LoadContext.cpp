@@ -1,0 +1,25 @@
+#include "engine/content/LoadContext.h"
+
+namespace engine {
+
+std::string LoadContext::Where() const {
+    std::string w = file.empty() ? std::string("(no file)") : file;
+    if (!object.empty()) w += ", object '" + object + "'";
+    if (!component.empty()) w += ", component " + component;
+    if (!fieldPath.empty()) {
+        w += ", field ";
+        for (std::size_t i = 0; i < fieldPath.size(); ++i) {
+            if (i && fieldPath[i].front() != '[') w += '.';
+            w += fieldPath[i];
+        }
+    }
+    return w;
+}
+
+void LoadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
+
+void LoadContext::DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign) {
+    pendingRefs.push_back({std::move(id), Where(), std::move(assign), std::move(expected)});
+}
+
+}  // namespace engine

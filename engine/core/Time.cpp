@@ -1,0 +1,113 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct TimeState {
+    std::shared_ptr<Clock> clock = std::make_shared<MonotonicClock>();
+    float timeScale = 1.f;
+    float fixedDeltaTime = 0.02f;
+    float deltaTime = 0.f;
+    float unscaledDeltaTime = 0.f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double fixedTime = 0.0;
+    double accumulator = 0.0;
+    double lastNow = 0.0;
+    bool started = false;
+    bool inFixed = false;
+    std::int64_t frameCount = 0;
+};
+TimeState& S() {
+    static TimeState s;
+    return s;
+}
+}  // namespace
+
+double MonotonicClock::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+float Time::timeScale() { return S().timeScale; }
+void Time::SetTimeScale(float scale) {
+    if (!(scale >= 0.f)) {  // negative or NaN
+        Log::EngineWarning("Time scale " + FormatFloat(scale) + " is not allowed; using 0");
+        scale = 0.f;
+    }
+    S().timeScale = scale;
+}
+float Time::fixedDeltaTime() { return S().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float step) {
+    if (!(step >= 0.f) || !std::isfinite(step)) {
+        Log::EngineWarning("Fixed step " + FormatFloat(step) + " is not allowed; using 0");
+        step = 0.f;
+    }
+    S().fixedDeltaTime = step;
+}
+float Time::deltaTime() { return S().deltaTime; }
+float Time::unscaledDeltaTime() { return S().unscaledDeltaTime; }
+double Time::time() { return S().time; }
+double Time::unscaledTime() { return S().unscaledTime; }
+double Time::fixedTime() { return S().fixedTime; }
+std::int64_t Time::frameCount() { return S().frameCount; }
+bool Time::inFixedTimeStep() { return S().inFixed; }
+
+void Time::UseClock(std::shared_ptr<Clock> clock) {
+    TimeState& s = S();
+    s.clock = std::move(clock);
+    s.started = false;
+}
+Clock& Time::GetClock() { return *S().clock; }
+
+int Time::BeginFrame() {
+    TimeState& s = S();
+    double now = s.clock->Now();
+    double real = s.started ? now - s.lastNow : 0.0;
+    s.started = true;
+    s.lastNow = now;
+    real = std::clamp(real, 0.0, kMaxFrameDelta);
+    s.unscaledDeltaTime = static_cast<float>(real);
+    s.deltaTime = static_cast<float>(real * s.timeScale);
+    s.unscaledTime += real;
+    s.time += real * s.timeScale;
+    s.accumulator += real * s.timeScale;
+    if (s.fixedDeltaTime <= 0.f) {
+        // A step of 0 runs no steps; the backlog would only explode.
+        s.accumulator = 0.0;
+        return 0;
+    }
+    // Compare with a small tolerance so 1/60 s frames against a 1/60 s step do
+    // not lose a step to rounding.
+    const double step = s.fixedDeltaTime;
+    int steps = static_cast<int>(std::floor(s.accumulator / step + 1e-9));
+    if (steps > kMaxFixedStepsPerFrame) {
+        steps = kMaxFixedStepsPerFrame;
+        s.accumulator = 0.0;
+    } else {
+        s.accumulator -= steps * step;
+        if (s.accumulator < 0.0) s.accumulator = 0.0;
+    }
+    return steps;
+}
+
+void Time::BeginFixedStep() {
+    TimeState& s = S();
+    s.inFixed = true;
+    s.fixedTime += s.fixedDeltaTime;
+}
+void Time::EndFixedStep() { S().inFixed = false; }
+void Time::EndFrame() { ++S().frameCount; }
+
+void Time::Reset(std::shared_ptr<Clock> clock) {
+    TimeState& s = S();
+    s = TimeState{};
+    if (clock) s.clock = std::move(clock);
+}
+
+}  // namespace engine

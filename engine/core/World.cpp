@@ -1,0 +1,413 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/CloneContext.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<World>& Instance() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+}  // namespace
+
+World::World() {
+    activeScene_.handle = nextSceneHandle_++;
+    activeScene_.path = "";
+    activeScene_.buildIndex = -1;
+}
+
+World& World::Get() {
+    auto& w = Instance();
+    if (!w) w.reset(new World());
+    return *w;
+}
+
+void World::Reset() {
+    auto& w = Instance();
+    if (w) {
+        World& world = *w;
+        world.routines_.Clear();
+        for (auto& go : world.objects_)
+            if (!go->destroyRequested_ && !go->transform().parent()) world.Destroy(go.get());
+        world.EndOfFrame();
+        // Anything OnDestroy created on the way out goes too.
+        for (auto& go : world.objects_) world.Destroy(go.get());
+        world.destroyQueue_.clear();
+        world.routines_.Clear();
+    }
+    w.reset(new World());
+}
+
+void World::LogException(Component& c, const char* what, const char* message) {
+    Log::EngineError(std::string("Exception in ") + c.Type().name + "." + what + " of '" + c.gameObject().name +
+                     "': " + message);
+}
+
+void World::SafeCall(Component& c, const char* what, const std::function<void()>& fn) { Call(c, what, fn); }
+
+// ---------------------------------------------------------------- objects --
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = go.get();
+    raw->scene_ = activeScene_.handle;
+    objects_.push_back(std::move(go));
+    OnComponentAdded(raw->transform());
+    if (parent) raw->transform().SetParent(parent, false);
+    return raw;
+}
+
+void World::OnComponentAdded(Component& c) {
+    c.sequence_ = nextSequence_++;
+    components_.push_back(&c);
+    orderDirty_ = true;
+    if (batchDepth_ > 0) {
+        batch_.push_back(c.Id());
+        return;
+    }
+    ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component& c) {
+    if (!c.IsAlive() || !c.gameObject().activeInHierarchy()) return;
+    // Inside a batch the batch's end awakens it, after every object exists.
+    if (batchDepth_ > 0 && !c.awoken_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        Call(c, "Awake", [&] { c.Awake(); });
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.IsAlive() && c.gameObject().activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        Call(c, "OnEnable", [&] { c.OnEnable(); });
+        if (!c.started_) pendingStart_.push_back(c.Id());
+    }
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Call(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    std::vector<ObjectId> pending;
+    pending.swap(batch_);
+    for (ObjectId id : pending)
+        if (auto* c = static_cast<Component*>(Object::Resolve(id))) ActivateComponent(*c);
+}
+
+void World::MarkDestroyed(GameObject& go) {
+    go.destroyRequested_ = true;
+    for (auto& c : go.components_) c->destroyRequested_ = true;
+    for (Transform* child : go.transform().children()) MarkDestroyed(child->gameObject());
+}
+
+void World::Destroy(Object* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (delay > 0.f) {
+        delayedDestroys_.push_back({object->Id(), Time::time() + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        MarkDestroyed(*go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::EngineError("Can't destroy the Transform of '" + c->gameObject().name +
+                             "': destroy its GameObject instead");
+            return;
+        }
+        c->destroyRequested_ = true;
+    }
+    destroyQueue_.push_back(object->Id());
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object) return;
+    std::vector<ObjectId> saved;
+    saved.swap(destroyQueue_);
+    Destroy(object);
+    std::vector<ObjectId> mine;
+    mine.swap(destroyQueue_);
+    destroyQueue_ = std::move(saved);
+    for (ObjectId id : mine) {
+        Object* o = Object::ResolveAny(id);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            FreeObject(go);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            FreeComponent(c);
+    }
+    std::erase_if(components_, [](Component* c) { return c == nullptr; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+}
+
+void World::FreeComponent(Component* c) {
+    DeactivateComponent(*c);
+    if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    routines_.StopAllOf(c->Id());
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    orderDirty_ = true;
+    c->gameObject().RemoveComponentNow(c);
+}
+
+void World::FreeObject(GameObject* go) {
+    // OnDisable for the whole subtree first, then OnDestroy, then memory.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
+    }
+    for (GameObject* g : subtree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) DeactivateComponent(*g->components_[i]);
+    for (GameObject* g : subtree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        }
+    go->transform().DetachFromParent();
+    for (GameObject* g : subtree) {
+        for (auto& c : g->components_) {
+            routines_.StopAllOf(c->Id());
+            auto it = std::find(components_.begin(), components_.end(), c.get());
+            if (it != components_.end()) *it = nullptr;
+        }
+        auto it = std::find_if(objects_.begin(), objects_.end(), [g](const auto& p) { return p.get() == g; });
+        if (it != objects_.end()) it->reset();
+    }
+    orderDirty_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    std::vector<Transform*> stack{&object.transform().root()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().scene_ = kPersistentScene;
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+}
+
+GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent, CloneContext& ctx,
+                                  std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    GameObject* copy = CreateGameObject(original.name);
+    copy->tag = original.tag;
+    copy->layer = original.layer;
+    copy->activeSelf_ = original.activeSelf_;
+    if (parent) copy->transform().SetParent(parent, false);
+    Transform& t = copy->transform();
+    t.localPosition_ = original.transform().localPosition_;
+    t.localRotation_ = original.transform().localRotation_;
+    t.localScale_ = original.transform().localScale_;
+    t.MarkChanged();
+    ctx.Map(original.Id(), copy);
+    ctx.Map(original.transform().Id(), &copy->transform());
+    for (std::size_t i = 1; i < original.components_.size(); ++i) {
+        const Component& src = *original.components_[i];
+        if (!src.IsAlive()) continue;
+        const TypeInfo& type = src.Type();
+        if (!type.create) continue;
+        auto c = type.create();
+        c->enabled_ = src.enabled_;
+        ctx.Map(src.Id(), c.get());
+        copy->AttachComponent(std::move(c));
+    }
+    pairs.emplace_back(&original, copy);
+    for (Transform* child : original.transform().children())
+        if (child->gameObject().IsAlive()) CloneHierarchy(child->gameObject(), &copy->transform(), ctx, pairs);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    BeginBatch();
+    CloneContext ctx;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    GameObject* root = CloneHierarchy(original, parent, ctx, pairs);
+    // Fields after every copy exists, so references inside the copy resolve to copies.
+    for (auto& [src, dst] : pairs) {
+        std::size_t d = 1;
+        for (std::size_t i = 1; i < src->components_.size() && d < dst->components_.size(); ++i) {
+            const Component& from = *src->components_[i];
+            if (!from.IsAlive() || !from.Type().create) continue;
+            Component& to = *dst->components_[d++];
+            for (const FieldInfo& f : from.Type().fields)
+                if (f.copy) f.copy(&from, &to, ctx);
+        }
+    }
+    EndBatch();
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    BeginBatch();
+    GameObject* copy = Instantiate(original, parent);
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    EndBatch();
+    return copy;
+}
+
+// ---------------------------------------------------------------- lookups --
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& go : objects_)
+        if (go && go->IsAlive() && go->tag == tag && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (go && go->IsAlive() && go->tag == tag && go->activeInHierarchy()) out.push_back(go.get());
+    return out;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& go : objects_)
+        if (go && go->IsAlive() && go->name == name && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+// ----------------------------------------------------------------- scenes --
+
+void World::SwitchScene(std::string path, int buildIndex) {
+    for (auto& go : objects_)
+        if (go && go->IsAlive() && go->scene_ != kPersistentScene && !go->transform().parent()) Destroy(go.get());
+    // Tear the old scene down now: its OnDisable/OnDestroy come before the
+    // new scene's first Awake.
+    std::vector<ObjectId> queue;
+    while (!destroyQueue_.empty()) {
+        queue.swap(destroyQueue_);
+        for (ObjectId id : queue) {
+            Object* o = Object::ResolveAny(id);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                FreeObject(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                FreeComponent(c);
+        }
+        queue.clear();
+    }
+    std::erase_if(components_, [](Component* c) { return c == nullptr; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+    activeScene_.handle = nextSceneHandle_++;
+    activeScene_.path = std::move(path);
+    activeScene_.buildIndex = buildIndex;
+}
+
+// ---------------------------------------------------------- frame phases --
+
+const std::vector<Component*>& World::ComponentsInOrder() {
+    if (orderDirty_) {
+        std::erase_if(components_, [](Component* c) { return c == nullptr; });
+        ordered_.clear();
+        for (Component* c : components_)
+            if (!dynamic_cast<Transform*>(c)) ordered_.push_back(c);
+        std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
+            int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
+            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+        });
+        orderDirty_ = false;
+    }
+    return ordered_;
+}
+
+void World::RunPhase(void (Component::*method)(), const char* name, bool requireStarted) {
+    const auto& list = ComponentsInOrder();
+    scratch_.clear();
+    for (Component* c : list) scratch_.emplace_back(c, c->Id());
+    for (auto& [c, id] : scratch_) {
+        if (Object::Resolve(id) != c) continue;  // destroyed earlier in this phase
+        if (!c->enabledCalled_ || !c->isActiveAndEnabled()) continue;
+        if (requireStarted && !c->started_) continue;
+        Call(*c, name, [&] { (c->*method)(); });
+    }
+}
+
+void World::RunFixedUpdate() { RunPhase(&Component::FixedUpdate, "FixedUpdate", true); }
+void World::RunUpdate() { RunPhase(&Component::Update, "Update", true); }
+void World::RunLateUpdate() { RunPhase(&Component::LateUpdate, "LateUpdate", true); }
+void World::RunRoutines() { routines_.Tick(); }
+
+void World::RunStarts() {
+    // Start in execution order, like every other per-frame call.
+    std::vector<ObjectId> pending;
+    pending.swap(pendingStart_);
+    if (pending.empty()) return;
+    std::vector<Component*> ready;
+    for (ObjectId id : pending) {
+        auto* c = static_cast<Component*>(Object::Resolve(id));
+        if (!c || c->started_) continue;
+        if (!c->isActiveAndEnabled())
+            continue;  // OnEnable queues it again when it comes back
+        ready.push_back(c);
+    }
+    std::stable_sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
+        return a->Type().executionOrder < b->Type().executionOrder;
+    });
+    std::vector<std::pair<Component*, ObjectId>> list;
+    for (Component* c : ready) list.emplace_back(c, c->Id());
+    for (auto& [c, id] : list) {
+        if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        Call(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+void World::RunApplicationPause(bool paused) {
+    const auto& list = ComponentsInOrder();
+    std::vector<std::pair<Component*, ObjectId>> copy;
+    for (Component* c : list) copy.emplace_back(c, c->Id());
+    for (auto& [c, id] : copy)
+        if (Object::Resolve(id) == c && c->isActiveAndEnabled())
+            Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+void World::EndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        const double now = Time::time();
+        std::vector<DelayedDestroy> due;
+        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+            if (d.at > now) return false;
+            due.push_back(d);
+            return true;
+        });
+        for (const DelayedDestroy& d : due) Destroy(Object::Resolve(d.id));
+    }
+    // OnDestroy may destroy more; keep going until the queue is dry.
+    std::vector<ObjectId> queue;
+    while (!destroyQueue_.empty()) {
+        queue.swap(destroyQueue_);
+        for (ObjectId id : queue) {
+            Object* o = Object::ResolveAny(id);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                FreeObject(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                FreeComponent(c);
+        }
+        queue.clear();
+        std::erase_if(components_, [](Component* c) { return c == nullptr; });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+    }
+    if (!endOfFrame_.empty()) {
+        std::vector<std::function<void()>> calls;
+        calls.swap(endOfFrame_);
+        for (auto& fn : calls) fn();
+    }
+}
+
+}  // namespace engine

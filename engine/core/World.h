@@ -1,0 +1,169 @@
+#pragma once
+// World: every live GameObject, the scenes they belong to, the per-frame
+// calls in execution order, the routine scheduler and deferred destroys.
+//
+// One World per process (main thread only). Tests call World::Reset()
+// between cases. Structural changes are committed at frame boundaries:
+// Destroy marks at once (lookups and Refs stop finding the object) and frees
+// in EndOfFrame, after OnDisable and OnDestroy ran.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+
+struct SceneInfo {
+    int handle = 0;
+    std::string path;  // "content/scenes/…": the one canonical name of a scene
+    int buildIndex = -1;
+};
+
+class World {
+public:
+    static constexpr int kPersistentScene = -1;
+
+    static World& Get();
+    // Destroys everything at once (OnDisable/OnDestroy still run) and starts
+    // a fresh world with one empty active scene. For tests and tools.
+    static void Reset();
+
+    // ---- objects ----
+    // A new active object in the scene being built (inside a load) or the
+    // active scene.
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Marks now, frees at the end of the frame (or after `delay` seconds of
+    // game time). Destroying a Transform is refused, as it would orphan its object.
+    void Destroy(Object* object, float delay = 0.f);
+    // Removes at once, with OnDisable/OnDestroy. Tests and tools only.
+    void DestroyImmediate(Object* object);
+    // Moves the object's whole hierarchy (from its root) out of scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    // A copy of `original` and its children, with the copy's creation calls
+    // run before this returns. References inside the copied hierarchy point
+    // to the copies.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+
+    // ---- lookups (active objects only unless asked) ----
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c || !c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) {
+                if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
+            }
+        }
+        return out;
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (!c || !c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                if (includeInactive || c->isActiveAndEnabled()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+    // ---- scenes ----
+    const SceneInfo& ActiveScene() const { return activeScene_; }
+    // Destroys every object that does not survive scene loads (with their
+    // OnDisable/OnDestroy), then makes a new empty active scene.
+    void SwitchScene(std::string path, int buildIndex);
+
+    // While a batch is open, new components are not awoken; EndBatch runs
+    // Awake then OnEnable for all of them, object by object in creation
+    // order, so every creation call of a load comes before any Start.
+    void BeginBatch();
+    void EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
+    // ---- frame phases (called by the Engine) ----
+    void RunFixedUpdate();
+    void RunStarts();
+    void RunUpdate();
+    void RunRoutines();
+    void RunLateUpdate();
+    void RunApplicationPause(bool paused);
+    void EndOfFrame();
+    // Calls queued for the end of the current frame, after destroys (scene
+    // activation uses this).
+    void AtEndOfFrame(std::function<void()> fn);
+
+    RoutineScheduler& Routines() { return routines_; }
+    // Components in execution order (rebuilt when components come and go).
+    const std::vector<Component*>& ComponentsInOrder();
+
+    // ---- used by GameObject / Component ----
+    void OnComponentAdded(Component& c);
+    void ActivateComponent(Component& c);  // Awake/OnEnable per current state
+    void DeactivateComponent(Component& c);
+    // Calls `fn` on c, catching and logging any exception with the object's name.
+    static void SafeCall(Component& c, const char* what, const std::function<void()>& fn);
+    template <typename F>
+    static void Call(Component& c, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogException(c, what, e.what());
+        } catch (...) {
+            LogException(c, what, "unknown exception");
+        }
+    }
+
+private:
+    World();
+    static void LogException(Component& c, const char* what, const char* message);
+    void MarkDestroyed(GameObject& go);
+    void FreeObject(GameObject* go);
+    void FreeComponent(Component* c);
+    void RunPhase(void (Component::*method)(), const char* name, bool requireStarted);
+    GameObject* CloneHierarchy(const GameObject& original, Transform* parent, class CloneContext& ctx,
+                               std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // every live component, creation order
+    std::vector<Component*> ordered_;     // execution order
+    bool orderDirty_ = true;
+    std::vector<std::pair<Component*, ObjectId>> scratch_;
+    std::vector<ObjectId> pendingStart_;
+    std::vector<ObjectId> batch_;
+    int batchDepth_ = 0;
+    std::vector<ObjectId> destroyQueue_;
+    struct DelayedDestroy {
+        ObjectId id;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::function<void()>> endOfFrame_;
+    RoutineScheduler routines_;
+    SceneInfo activeScene_;
+    int nextSceneHandle_ = 1;
+    std::uint64_t nextSequence_ = 1;
+    bool inEndOfFrame_ = false;
+};
+
+// Shorthands in the engine's voice.
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return World::Get().Instantiate(original, parent);
+}
+inline void Destroy(Object* object, float delay = 0.f) { World::Get().Destroy(object, delay); }
+
+}  // namespace engine

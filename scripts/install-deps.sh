@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need, and only
+# those that are missing: a machine that has them all pays one dpkg query.
+# Runs as root directly, otherwise through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libbox2d-dev
+  libopenal-dev nlohmann-json3-dev libpng-dev libfontconfig-dev
+  fonts-inter fonts-dejavu-core
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth
+  sox python3 python3-bson clang
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
