@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-inter fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth
-  sox python3 python3-bson clang
+  sox python3 python3-bson clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,27 @@
+// Fuzzes the save-file decoder: it must never crash on any bytes, and what
+// it accepts must survive a save and a load unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "game/core/SaveSystem.h"
+
+using Tolvane::Utils::SaveData;
+using Tolvane::Utils::SaveSystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        engine::Log::SetEcho(false);
+        engine::Log::SetEnabled(false);
+        return true;
+    }();
+    (void)quiet;
+    engine::Log::ClearBuffer();
+    SaveData first;
+    if (!SaveSystem::Decode(std::string_view(reinterpret_cast<const char*>(data), size), first, nullptr)) return 0;
+    const std::string saved = SaveSystem::Encode(first);
+    SaveData second;
+    if (!SaveSystem::Decode(saved, second, nullptr) || !(second == first)) std::abort();
+    return 0;
+}
