@@ -218,4 +218,25 @@ TEST_F(SaveSystemTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(SaveSystem::LoadGame(), Full());
 }
 
+TEST_F(SaveSystemTest, AStandardBsonReaderReadsTheFile) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 (python3-bson) on this machine";
+    ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+    const std::string command =
+        "/usr/bin/python3 tests/game/core/read_save.py '" + SaveSystem::SavePath().string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    ASSERT_EQ(::pclose(pipe), 0) << out;
+    for (const char* line : {"currentLevel=int:7\n", "playerHasReviewed=bool:True\n", "achievements={}\n",
+                             "achievements/numberOfFirstTryClears=int:7\n", "achievements/completedGame=bool:True\n",
+                             "levelsCleared/PULSATING={}\n",
+                             "levelsCleared/PULSATING/content/scenes/pulsating/Level02.json=bool:True\n",
+                             "levelsCleared/SHIFTING/content/scenes/shifting/Level01.json=bool:True\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+    EXPECT_LT(out.find("currentLevel="), out.find("achievements="));
+    EXPECT_LT(out.find("achievements="), out.find("levelsCleared="));
+}
+
 }  // namespace
