@@ -1,9 +1,14 @@
 #include "engine/content/Fields.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <typeindex>
+
+#include "engine/content/ContentPaths.h"
 
 namespace engine {
 
@@ -19,6 +24,12 @@ std::string JsonKind(const json& v) {
         case json::value_t::object: return "an object";
         default: return "an unsupported value";
     }
+}
+
+bool TypeIsA(const TypeInfo& type, const TypeInfo& base) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t == &base) return true;
+    return false;
 }
 
 void WrongType(LoadContext& ctx, const json& v, const char* expected) {
@@ -82,6 +93,33 @@ void CopyRecordFields(const TypeInfo& type, const void* src, void* dst, CloneCon
         if (f.copy) f.copy(src, dst, ctx);
 }
 
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+namespace {
+std::map<std::pair<const TypeInfo*, std::string>, MethodArgCheck, std::less<>>& MethodArgChecks() {
+    static std::map<std::pair<const TypeInfo*, std::string>, MethodArgCheck, std::less<>> checks;
+    return checks;
+}
+}  // namespace
+
+void RegisterMethodArgCheck(const TypeInfo& type, std::string method, MethodArgCheck check) {
+    MethodArgChecks()[{&type, std::move(method)}] = std::move(check);
+}
+
+const MethodArgCheck* FindMethodArgCheck(const TypeInfo& type, std::string_view method) {
+    for (const TypeInfo* t = &type; t; t = t->base) {
+        auto it = MethodArgChecks().find(std::pair<const TypeInfo*, std::string>(t, std::string(method)));
+        if (it != MethodArgChecks().end()) return &it->second;
+    }
+    return nullptr;
+}
+
 namespace {
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
@@ -103,7 +141,12 @@ void AssetCache::Store(const std::type_info& type, const std::string& path, std:
 void AssetCache::Clear() { Cache().clear(); }
 
 json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
-    std::ifstream in(path, std::ios::binary);
+    std::string why;
+    if (!ContentPaths::IsCanonical(path, &why)) ctx.Fail("bad content path \"" + path + "\": " + why);
+    const std::filesystem::path file = ContentPaths::Resolve(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) ctx.Fail("no content file " + path + " (looked in " + file.string() + ")");
+    std::ifstream in(file, std::ios::binary);
     if (!in) ctx.Fail("cannot open content file " + path);
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
@@ -114,7 +157,7 @@ json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
-        ctx.Fail(std::string("not valid JSON: ") + e.what());
+        ctx.Fail("content file " + path + " is not valid JSON: " + e.what());
     }
 }
 

@@ -16,6 +16,7 @@
 // path string "content/…" or null.
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ public:
     static std::shared_ptr<void> Find(const std::type_info& type, const std::string& path);
     static void Store(const std::type_info& type, const std::string& path, std::shared_ptr<void> asset);
     // Reads a JSON file of content (with a size cap); throws ContentError.
+    // `path` is a canonical content path (ContentPaths.h), read from under
+    // ContentPaths::Root(); a path that could leave the root is refused.
     static json ReadJson(const std::string& path, LoadContext& ctx);
 };
 
@@ -82,6 +85,8 @@ template <typename T, typename = void>
 struct FieldCodec;
 
 std::string JsonKind(const json& v);
+// True when `type` is `base` or registered it through Base<…>().
+bool TypeIsA(const TypeInfo& type, const TypeInfo& base);
 [[noreturn]] void WrongType(LoadContext& ctx, const json& v, const char* expected);
 
 // ---- scalars ----
@@ -214,6 +219,20 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // ---- references ----
+// A readable name of a type for messages: the registered name when it has
+// one, else the demangled C++ name.
+std::string DemangledName(const std::type_info& type);
+template <typename T>
+std::string RefTypeName() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return "GameObject";
+    } else if constexpr (requires { T::StaticType(); }) {
+        return T::StaticType().name;
+    } else {
+        return DemangledName(typeid(T));
+    }
+}
+
 template <typename T>
 struct FieldCodec<Ref<T>> {
     static std::string Name() { return "reference"; }
@@ -228,7 +247,12 @@ struct FieldCodec<Ref<T>> {
         else
             WrongType(ctx, v, "a reference {\"ref\": \"id\"} or null");
         Ref<T>* target = &out;
-        ctx.DeferRef(id, typeid(T).name(), [target](Object* o) { return AssignRef(*target, o); });
+        LoadContext::PendingRef ref;
+        ref.id = std::move(id);
+        ref.expected = RefTypeName<T>();
+        ref.assign = [target](Object* o) { return AssignRef(*target, o); };
+        ref.accepts = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
+        ctx.DeferRef(std::move(ref));
     }
     // An id may name a component, or an object (then its first component of
     // the wanted type, or the object itself when a GameObject is wanted).
@@ -312,6 +336,13 @@ std::shared_ptr<T> AssetCache::Load(const std::string& path, LoadContext& ctx) {
 }
 
 // ---- registration ----
+// How an authored argument of a registered method is checked at load
+// (reads it with the argument's codec; throws ContentError). Found through
+// the type's bases, as Base<B>() takes over B's methods.
+using MethodArgCheck = std::function<void(const json& value, LoadContext& ctx)>;
+void RegisterMethodArgCheck(const TypeInfo& type, std::string method, MethodArgCheck check);
+const MethodArgCheck* FindMethodArgCheck(const TypeInfo& type, std::string_view method);
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -372,6 +403,12 @@ public:
     template <typename C, typename A>
     TypeBuilder& Method(const char* name, void (C::*method)(A)) {
         using Arg = std::remove_cvref_t<A>;
+        static_assert(!IsRef<Arg>::value, "an authored call cannot pass a reference; give the method a plain value");
+        // Authored calls are checked at load with the same codec the call uses.
+        RegisterMethodArgCheck(info_, name, [](const json& v, LoadContext& ctx) {
+            Arg value{};
+            FieldCodec<Arg>::Read(value, v, ctx);
+        });
         info_.methods.push_back({name, FieldCodec<Arg>::Name(), [method](Component& c, const json* arg) {
                                      Arg value{};
                                      if (arg) {
@@ -394,6 +431,7 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
     TypeInfo& info = Registry::Get().Add(name);
     if constexpr (std::is_base_of_v<Component, T>) {
         info.isComponent = true;
+        info.objectOf = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
     }
     TypeBuilder<T> builder(info);

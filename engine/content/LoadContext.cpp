@@ -9,7 +9,7 @@ std::string LoadContext::Where() const {
     if (!fieldPath.empty()) {
         w += ", field ";
         for (std::size_t i = 0; i < fieldPath.size(); ++i) {
-            if (i && fieldPath[i].front() != '[') w += '.';
+            if (i && (fieldPath[i].empty() || fieldPath[i].front() != '[')) w += '.';
             w += fieldPath[i];
         }
     }
@@ -19,7 +19,16 @@ std::string LoadContext::Where() const {
 void LoadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
 
 void LoadContext::DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign) {
-    pendingRefs.push_back({std::move(id), Where(), std::move(assign), std::move(expected)});
+    PendingRef ref;
+    ref.id = std::move(id);
+    ref.assign = std::move(assign);
+    ref.expected = std::move(expected);
+    DeferRef(std::move(ref));
+}
+
+void LoadContext::DeferRef(PendingRef ref) {
+    ref.where = Where();
+    pendingRefs.push_back(std::move(ref));
 }
 
 }  // namespace engine

@@ -20,17 +20,34 @@ public:
 
     // A reference waits until every object of the file exists; `assign`
     // receives the target (never null: an unknown id is an error).
+    //
+    // The scene loader checks every reference before it creates anything, so
+    // it needs to ask whether a candidate fits without assigning: `accepts`
+    // answers for one exact object. With `siblings`, an id that names an
+    // object also stands for that object's first component that fits, and an
+    // id that names a component for its object or a sibling component.
+    // `check`, when set, looks at the chosen target further and returns the
+    // whole error message ("" when all is well). The loader hands `assign`
+    // only a target that `accepts` took. A reference without `accepts` is
+    // offered only the exact object its id names, and its `assign` must not
+    // look past that object: while a file is checked, components are not on
+    // an object yet.
     struct PendingRef {
         std::string id;
         std::string where;  // full location for the error message
         std::function<bool(Object*)> assign;  // false: the target has the wrong type
         std::string expected;                 // type name for the message
+        std::function<bool(const Object*)> accepts;
+        bool siblings = true;
+        std::function<std::string(const Object*)> check;
     };
     std::vector<PendingRef> pendingRefs;
 
     std::string Where() const;
     [[noreturn]] void Fail(const std::string& what) const;
     void DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign);
+    // The full form; `where` is filled in from the current location.
+    void DeferRef(PendingRef ref);
 
     // Scoped push of a field name for messages.
     struct FieldScope {

@@ -11,9 +11,11 @@ struct Table {
     std::vector<std::uint32_t> freeList;
     std::size_t live = 0;
 };
+// Never destroyed: objects still alive at exit (a World torn down by a
+// static destructor) must find the table in place.
 Table& GetTable() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 }  // namespace
 

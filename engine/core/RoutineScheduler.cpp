@@ -17,12 +17,18 @@ ObjectId g_currentOwner;
 }  // namespace
 
 namespace detail {
-std::int64_t CurrentFrame() { return Time::frameCount(); }
+// A wait may end once the frame count has passed its stamp. Inside a frame
+// the stamp is this frame; between frames it is the last one ended, so a
+// routine started before a frame (a scene loaded before the first) still
+// resumes in the very next frame, not the one after.
+std::int64_t CurrentFrame() { return Time::inFrame() ? Time::frameCount() : Time::frameCount() - 1; }
 double CurrentGameTime() { return Time::time(); }
 double CurrentRealTime() { return Time::unscaledTime(); }
 }  // namespace detail
 
-void Routine::promise_type::unhandled_exception() {
+namespace {
+// Names the routine's object in the message; call inside a catch block.
+void LogRoutineException(ObjectId owner) {
     std::string what = "unknown exception";
     try {
         throw;
@@ -31,10 +37,13 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
     }
     std::string who = "(no owner)";
-    if (auto* c = dynamic_cast<Component*>(Object::ResolveAny(g_currentOwner)))
+    if (auto* c = dynamic_cast<Component*>(Object::ResolveAny(owner)))
         who = "'" + c->gameObject().name + "' (" + c->Type().name + ")";
     Log::EngineError("Exception in a routine of " + who + ": " + what);
 }
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() { LogRoutineException(g_currentOwner); }
 
 bool RoutineHandle::IsRunning() const { return World::Get().Routines().IsRunning(*this); }
 
@@ -139,7 +148,17 @@ void RoutineScheduler::Tick() {
             Finish(index);
             continue;
         }
-        if (WaitIsOver(s.handle.promise().wait)) Resume(index);
+        // A WaitUntil condition is the routine's own code: what it throws
+        // ends that routine, not the frame.
+        bool over = false;
+        try {
+            over = WaitIsOver(s.handle.promise().wait);
+        } catch (...) {
+            LogRoutineException(slots_[index].owner);  // the condition may have grown slots_
+            Finish(index);
+            continue;
+        }
+        if (over) Resume(index);
     }
     std::erase_if(order_, [this](std::uint32_t i) {
         if (slots_[i].running) return false;

@@ -21,6 +21,7 @@ struct TimeState {
     double lastNow = 0.0;
     bool started = false;
     bool inFixed = false;
+    bool inFrame = false;
     std::int64_t frameCount = 0;
 };
 TimeState& S() {
@@ -57,6 +58,7 @@ double Time::unscaledTime() { return S().unscaledTime; }
 double Time::fixedTime() { return S().fixedTime; }
 std::int64_t Time::frameCount() { return S().frameCount; }
 bool Time::inFixedTimeStep() { return S().inFixed; }
+bool Time::inFrame() { return S().inFrame; }
 
 void Time::UseClock(std::shared_ptr<Clock> clock) {
     TimeState& s = S();
@@ -67,7 +69,19 @@ Clock& Time::GetClock() { return *S().clock; }
 
 int Time::BeginFrame() {
     TimeState& s = S();
+    s.inFrame = true;
     double now = s.clock->Now();
+    // A simulated clock is the frame loop's own: each frame moves it on by
+    // its step, the first one included, so frame n of a run always sits at
+    // n steps of time.
+    if (auto* sim = dynamic_cast<SimulatedClock*>(s.clock.get())) {
+        if (!s.started) {
+            s.started = true;
+            s.lastNow = now;
+        }
+        sim->Advance();
+        now = sim->Now();
+    }
     double real = s.started ? now - s.lastNow : 0.0;
     s.started = true;
     s.lastNow = now;
@@ -102,7 +116,10 @@ void Time::BeginFixedStep() {
     s.fixedTime += s.fixedDeltaTime;
 }
 void Time::EndFixedStep() { S().inFixed = false; }
-void Time::EndFrame() { ++S().frameCount; }
+void Time::EndFrame() {
+    ++S().frameCount;
+    S().inFrame = false;
+}
 
 void Time::Reset(std::shared_ptr<Clock> clock) {
     TimeState& s = S();

@@ -61,6 +61,9 @@ public:
     static std::int64_t frameCount();
     // True while FixedUpdate and the physics step run.
     static bool inFixedTimeStep();
+    // True from BeginFrame to EndFrame (false for code that runs between
+    // frames: a scene loaded before the first one, a test).
+    static bool inFrame();
 
     // ---- driven by the frame loop ----
     static void UseClock(std::shared_ptr<Clock> clock);

@@ -49,6 +49,11 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     const TypeInfo* base = nullptr;  // fields of the base type are included in `fields`
+    // The address field accessors expect for a component of this type (the
+    // component's own type may have other bases before Component).
+    void* (*objectOf)(Component*) = nullptr;
+    void* ObjectOf(Component& c) const { return objectOf ? objectOf(&c) : static_cast<void*>(&c); }
+    const void* ObjectOf(const Component& c) const { return ObjectOf(const_cast<Component&>(c)); }
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;

@@ -243,7 +243,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
             if (!from.IsAlive() || !from.Type().create) continue;
             Component& to = *dst->components_[d++];
             for (const FieldInfo& f : from.Type().fields)
-                if (f.copy) f.copy(&from, &to, ctx);
+                if (f.copy) f.copy(from.Type().ObjectOf(from), to.Type().ObjectOf(to), ctx);
         }
     }
     EndBatch();
@@ -354,11 +354,44 @@ void World::RunStarts() {
             continue;  // OnEnable queues it again when it comes back
         ready.push_back(c);
     }
-    std::stable_sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
-        return a->Type().executionOrder < b->Type().executionOrder;
+    // Creation order breaks ties, as in every other phase: the order in
+    // which components were switched on must not leak into Start.
+    std::sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
+        int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
     std::vector<std::pair<Component*, ObjectId>> list;
     for (Component* c : ready) list.emplace_back(c, c->Id());
+    for (auto& [c, id] : list) {
+        if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        Call(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+namespace {
+// Depth first, without a stack of our own: a copy handed out again has
+// nothing waiting, and then nothing is allocated.
+void CollectPendingStarts(GameObject& go, std::vector<Component*>& out) {
+    for (const auto& c : go.components())
+        if (!c->started() && c->isActiveAndEnabled() && !dynamic_cast<Transform*>(c.get())) out.push_back(c.get());
+    for (Transform* child : go.transform().children()) CollectPendingStarts(child->gameObject(), out);
+}
+}  // namespace
+
+void World::RunStartsOf(GameObject& root) {
+    std::vector<Component*> ready;
+    CollectPendingStarts(root, ready);
+    std::erase_if(ready, [](const Component* c) { return !c->enabledCalled_; });
+    if (ready.empty()) return;
+    std::sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
+        int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    std::vector<std::pair<Component*, ObjectId>> list;
+    list.reserve(ready.size());
+    for (Component* c : ready) list.emplace_back(c, c->Id());
+    // A Start may destroy or switch off what comes after it.
     for (auto& [c, id] : list) {
         if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;

@@ -98,6 +98,11 @@ public:
     // ---- frame phases (called by the Engine) ----
     void RunFixedUpdate();
     void RunStarts();
+    // Start now, in execution order, for the components of `root`'s
+    // hierarchy that are waiting for their first frame (active, enabled,
+    // not started). For code that hands out an object ready to use within a
+    // frame, like the object pool; everything else waits for step 3.
+    void RunStartsOf(GameObject& root);
     void RunUpdate();
     void RunRoutines();
     void RunLateUpdate();

@@ -1,0 +1,241 @@
+#include "engine/audio/AudioClip.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "engine/content/ContentPaths.h"
+
+namespace engine {
+namespace {
+
+std::string& GeneratedOverride() {
+    static std::string root;
+    return root;
+}
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+bool Tag(const std::uint8_t* p, const char (&tag)[5]) { return std::memcmp(p, tag, 4) == 0; }
+std::string TagText(const std::uint8_t* p) {
+    std::string s(reinterpret_cast<const char*>(p), 4);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+    return s;
+}
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// KSDATAFORMAT_SUBTYPE_PCM after its leading format code: every
+// WAVE_FORMAT_EXTENSIBLE sub-format GUID ends in these bytes.
+constexpr std::array<std::uint8_t, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+struct WavFormat {
+    std::uint16_t channels = 0;
+    std::uint32_t frequency = 0;
+    std::uint32_t byteRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bits = 0;
+};
+
+bool ReadFormat(const std::uint8_t* p, std::uint32_t size, WavFormat& f, std::string* error) {
+    if (size < 16) return Fail(error, "the \"fmt \" chunk is " + std::to_string(size) + " bytes, shorter than 16");
+    std::uint16_t tag = U16(p);
+    f.channels = U16(p + 2);
+    f.frequency = U32(p + 4);
+    f.byteRate = U32(p + 8);
+    f.blockAlign = U16(p + 12);
+    f.bits = U16(p + 14);
+    if (tag == kFormatExtensible) {
+        if (size < 40 || U16(p + 16) < 22)
+            return Fail(error, "the \"fmt \" chunk says EXTENSIBLE but is too short to hold its sub-format");
+        const std::uint8_t* guid = p + 24;
+        if (std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) != 0)
+            return Fail(error, "the EXTENSIBLE sub-format is not a standard WAVE format");
+        tag = U16(guid);
+    }
+    if (tag != kFormatPcm)
+        return Fail(error, "the samples are not integer PCM (format code " + std::to_string(tag) +
+                               "); clips are 16-bit PCM");
+    if (f.bits != 16)
+        return Fail(error, "the samples are " + std::to_string(f.bits) + "-bit; clips are 16-bit PCM");
+    if (f.channels != 1 && f.channels != 2)
+        return Fail(error, std::to_string(f.channels) + " channels; clips are mono or stereo");
+    if (f.frequency < static_cast<std::uint32_t>(AudioClip::kMinFrequency) ||
+        f.frequency > static_cast<std::uint32_t>(AudioClip::kMaxFrequency))
+        return Fail(error, "a sample rate of " + std::to_string(f.frequency) + " Hz (clips take " +
+                               std::to_string(AudioClip::kMinFrequency) + " to " +
+                               std::to_string(AudioClip::kMaxFrequency) + " Hz)");
+    if (f.blockAlign != f.channels * 2 || f.byteRate != f.frequency * f.blockAlign)
+        return Fail(error, "the \"fmt \" chunk contradicts itself (block align " + std::to_string(f.blockAlign) +
+                               ", byte rate " + std::to_string(f.byteRate) + " for " + std::to_string(f.channels) +
+                               " channels of 16 bits at " + std::to_string(f.frequency) + " Hz)");
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
+                                                  std::string name, std::string* error) {
+    if (channels != 1 && channels != 2) {
+        Fail(error, std::to_string(channels) + " channels; clips are mono or stereo");
+        return nullptr;
+    }
+    if (frequency < kMinFrequency || frequency > kMaxFrequency) {
+        Fail(error, "a sample rate of " + std::to_string(frequency) + " Hz is out of range");
+        return nullptr;
+    }
+    if (interleaved.size() % static_cast<std::size_t>(channels) != 0) {
+        Fail(error, "the samples end in a partial frame");
+        return nullptr;
+    }
+    if (interleaved.empty()) {
+        Fail(error, "the clip holds no samples");
+        return nullptr;
+    }
+    if (interleaved.size() / static_cast<std::size_t>(channels) > static_cast<std::size_t>(INT32_MAX)) {
+        Fail(error, "the clip is too long");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels_ = channels;
+    clip->frequency_ = frequency;
+    clip->frames_ = static_cast<int>(interleaved.size() / static_cast<std::size_t>(channels));
+    clip->data_ = std::move(interleaved);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string name,
+                                              std::string* error) {
+    auto fail = [error](std::string text) {
+        Fail(error, std::move(text));
+        return nullptr;
+    };
+    if (bytes.size() > kMaxFileBytes) return fail("the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    if (bytes.size() < 12) return fail("the file is too short to be a WAV file (" + std::to_string(bytes.size()) + " bytes)");
+    const std::uint8_t* p = bytes.data();
+    if (!Tag(p, "RIFF") || !Tag(p + 8, "WAVE")) return fail("not a WAV file (no RIFF/WAVE header)");
+    const std::uint64_t declared = std::uint64_t{U32(p + 4)} + 8;
+    if (declared > bytes.size())
+        return fail("the file is truncated: its header says " + std::to_string(declared) + " bytes, it has " +
+                    std::to_string(bytes.size()));
+    const std::size_t end = static_cast<std::size_t>(declared);
+
+    WavFormat format;
+    bool haveFormat = false;
+    const std::uint8_t* samples = nullptr;
+    std::uint32_t sampleBytes = 0;
+    std::size_t pos = 12;
+    while (pos + 8 <= end) {
+        const std::uint8_t* chunk = p + pos;
+        const std::uint32_t size = U32(chunk + 4);
+        if (std::uint64_t{size} > end - pos - 8)
+            return fail("the \"" + TagText(chunk) + "\" chunk runs past the end of the file");
+        if (Tag(chunk, "fmt ")) {
+            if (!ReadFormat(chunk + 8, size, format, error)) return nullptr;
+            haveFormat = true;
+        } else if (Tag(chunk, "data")) {
+            samples = chunk + 8;
+            sampleBytes = size;
+        }
+        // Chunks are padded to an even length.
+        pos += 8 + std::size_t{size} + (size & 1u);
+    }
+    if (!haveFormat) return fail("the file has no \"fmt \" chunk");
+    if (!samples) return fail("the file has no \"data\" chunk");
+    if (sampleBytes % format.blockAlign != 0) return fail("the \"data\" chunk ends in a partial frame");
+
+    std::vector<std::int16_t> data(sampleBytes / 2);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int16_t>(U16(samples + 2 * i));
+    return FromSamples(std::move(data), format.channels, static_cast<int>(format.frequency), std::move(name), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Fail(error, "no such file " + file.string());
+        return nullptr;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        Fail(error, "cannot read " + file.string() + ": " + ec.message());
+        return nullptr;
+    }
+    // Checked before reading: a huge file must not be pulled into memory.
+    if (size > kMaxFileBytes) {
+        Fail(error, file.string() + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        Fail(error, "cannot read " + file.string());
+        return nullptr;
+    }
+    std::string why;
+    auto clip = FromWav(bytes, file.stem().string(), &why);
+    if (!clip) Fail(error, file.string() + ": " + why);
+    return clip;
+}
+
+std::filesystem::path AudioClip::GeneratedRoot() {
+    if (!GeneratedOverride().empty()) return GeneratedOverride();
+    if (const char* env = std::getenv("ZARNEL_GENERATED_DIR"); env && *env) return env;
+#ifdef ZARNEL_GENERATED_DIR
+    return ZARNEL_GENERATED_DIR;
+#else
+    return {};
+#endif
+}
+
+void AudioClip::SetGeneratedRoot(std::string root) { GeneratedOverride() = std::move(root); }
+
+bool AudioClip::Resolve(std::string_view path, std::filesystem::path* file, std::string* why) {
+    const bool generated = path.starts_with(kGeneratedScheme);
+    const std::string_view rest = generated ? path.substr(kGeneratedScheme.size()) : path;
+    std::string reason;
+    if (!ContentPaths::IsCanonical(rest, &reason)) return Fail(why, "bad clip path \"" + std::string(path) + "\": " + reason);
+    if (!rest.ends_with(".wav"))
+        return Fail(why, "bad clip path \"" + std::string(path) + "\": clips are .wav files");
+    if (generated) {
+        const std::filesystem::path root = GeneratedRoot();
+        if (root.empty())
+            return Fail(why, "clip \"" + std::string(path) +
+                                 "\": no generated folder is known (set ZARNEL_GENERATED_DIR to the build's "
+                                 "generated/ folder)");
+        *file = root / std::filesystem::path(rest);
+    } else {
+        *file = ContentPaths::Resolve(rest);
+    }
+    return true;
+}
+
+std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const std::string& path, LoadContext& ctx) {
+    std::filesystem::path file;
+    std::string why;
+    if (!AudioClip::Resolve(path, &file, &why)) ctx.Fail(why);
+    std::error_code ec;
+    if (!path.starts_with(AudioClip::kGeneratedScheme) && !std::filesystem::exists(file, ec))
+        ctx.Fail("no clip file " + path + " (looked in " + file.string() +
+                 "); clips made by the sound generator are authored \"generated:sounds/<name>.wav\"");
+    if (path.starts_with(AudioClip::kGeneratedScheme) && !std::filesystem::exists(file, ec))
+        ctx.Fail("no generated clip " + path + " (looked in " + file.string() +
+                 "); the sound generator writes it from content/sounds/ when the zarnel_content target builds");
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(file, &why);
+    if (!clip) ctx.Fail("audio clip \"" + path + "\": " + why);
+    return clip;
+}
+
+}  // namespace engine

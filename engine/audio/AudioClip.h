@@ -1,0 +1,78 @@
+#pragma once
+// AudioClip: a whole sound in memory, 16-bit PCM, mono or stereo.
+//
+// The game's clips are synthesised at build time (tools/soundgen) into the
+// build tree, so a clip is authored by a path with a scheme:
+//   "generated:sounds/fling.wav"  the generated folder (see GeneratedRoot)
+//   "content/…/name.wav"          a WAV kept with the content, like any asset
+// The part after "generated:" follows the rules of content paths (relative,
+// '/' only, no "." or ".." segments), so an authored path never leaves its
+// folder. Clips are shared through AssetCache: every user of a path holds
+// the same clip.
+//
+// Files: RIFF/WAVE with a "fmt " chunk of PCM (format 1, or EXTENSIBLE with
+// the PCM sub-format), 16 bits, 1 or 2 channels, 8 to 192 kHz, and a "data"
+// chunk; other chunks are skipped. A file larger than kMaxFileBytes is
+// refused before it is read. Samples are interleaved (L R L R … for stereo).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/Fields.h"
+
+namespace engine {
+
+class AudioClip {
+public:
+    // Four minutes of stereo at 48 kHz, and some: the longest music we would ship.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    static constexpr int kMinFrequency = 8000;
+    static constexpr int kMaxFrequency = 192000;
+    static constexpr std::string_view kGeneratedScheme = "generated:";
+
+    std::string name;  // the file name without its extension ("fling")
+
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }  // frames per second
+    int samples() const { return frames_; }       // frames (one sample per channel)
+    float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.f; }
+    const std::vector<std::int16_t>& data() const { return data_; }
+
+    // A clip from interleaved samples; nullptr with `*error` when the shape
+    // is wrong (channels not 1 or 2, frequency out of range, a partial frame).
+    static std::shared_ptr<AudioClip> FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
+                                                  std::string name, std::string* error);
+    // Parses a whole WAV file held in memory.
+    static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name, std::string* error);
+    // Reads and parses a WAV file (with the size cap).
+    static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, std::string* error);
+
+    // The folder "generated:" paths resolve against: the value given to
+    // SetGeneratedRoot, else the environment variable ZARNEL_GENERATED_DIR,
+    // else the build's ZARNEL_GENERATED_DIR when the engine was compiled
+    // with it; empty when none is known.
+    static std::filesystem::path GeneratedRoot();
+    static void SetGeneratedRoot(std::string root);
+    // The file an authored clip path names; false with `*why` for a path
+    // that is not one of the two forms above.
+    static bool Resolve(std::string_view path, std::filesystem::path* file, std::string* why);
+
+private:
+    int channels_ = 1;
+    int frequency_ = 44100;
+    int frames_ = 0;
+    std::vector<std::int16_t> data_;
+};
+
+template <>
+struct AssetTraits<AudioClip> {
+    // Throws ContentError naming the scene field and the file's fault.
+    static std::shared_ptr<AudioClip> Load(const std::string& path, LoadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/audio/AudioListener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+
+namespace engine {
+namespace {
+float& Volume() {
+    static float volume = 1.f;
+    return volume;
+}
+}  // namespace
+
+float AudioListener::volume() { return Volume(); }
+
+void AudioListener::SetVolume(float value) {
+    if (std::isnan(value)) return;
+    Volume() = std::clamp(value, 0.f, 1.f);
+    Audio::Get().SetListenerGain(Volume());
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/content/SceneManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/content/ContentPaths.h"
+#include "engine/content/Fields.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::vector<std::string> scenes;
+    std::map<std::string, int, std::less<>> indices;
+    // Bumped by Reset, so loads queued before it do nothing.
+    std::uint64_t epoch = 1;
+    // The latest LoadScene request; an older one still queued gives way.
+    std::uint64_t latestRequest = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Enough to see what is wrong without burying the log.
+constexpr std::size_t kLoggedErrors = 20;
+
+std::string Joined(const std::vector<std::string>& errors) {
+    std::string text;
+    for (const std::string& e : errors) text += (text.empty() ? "" : "\n") + e;
+    return text;
+}
+
+void LogRefusal(const std::string& path, const std::vector<std::string>& errors) {
+    for (std::size_t i = 0; i < errors.size() && i < kLoggedErrors; ++i) Log::EngineError(errors[i]);
+    if (errors.size() > kLoggedErrors)
+        Log::EngineError("… and " + std::to_string(errors.size() - kLoggedErrors) + " more content errors");
+    Log::EngineError("Scene " + path + " was not loaded; the current scene stays");
+}
+
+std::string NotListed(std::string_view path) {
+    return "Scene \"" + std::string(path) + "\" is not in the build list (" + std::to_string(S().scenes.size()) +
+           " scenes; name a scene by its path there, e.g. \"content/scenes/Demo.json\")";
+}
+
+std::string NoSuchIndex(int index) {
+    return "No scene has build index " + std::to_string(index) + " (the build list has " +
+           std::to_string(S().scenes.size()) + " scenes)";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ build list --
+
+bool SceneManager::SetBuildList(std::vector<std::string> scenes, std::string* error) {
+    std::map<std::string, int, std::less<>> indices;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        std::string why;
+        std::string problem;
+        if (!ContentPaths::IsCanonical(scenes[i], &why))
+            problem = "bad content path \"" + scenes[i] + "\": " + why;
+        else if (auto [it, inserted] = indices.emplace(scenes[i], static_cast<int>(i)); !inserted)
+            problem = "\"" + scenes[i] + "\" is listed twice (first at build index " + std::to_string(it->second) + ")";
+        if (!problem.empty()) {
+            problem = "build list entry " + std::to_string(i) + ": " + problem;
+            if (error)
+                *error = problem;
+            else
+                Log::EngineError(problem);
+            return false;
+        }
+    }
+    S().scenes = std::move(scenes);
+    S().indices = std::move(indices);
+    return true;
+}
+
+bool SceneManager::LoadBuildList(const std::string& path, std::string* error) {
+    LoadContext ctx;
+    ctx.file = path;
+    std::vector<std::string> scenes;
+    try {
+        const json doc = AssetCache::ReadJson(path, ctx);
+        if (!doc.is_object() || !doc.contains("scenes"))
+            WrongType(ctx, doc, "a build list {\"scenes\": [\"content/scenes/….json\", …]}");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "scenes" && it.key() != "comment") {
+                LoadContext::FieldScope field(ctx, it.key());
+                ctx.Fail("unknown key of a build list (it has scenes)");
+            }
+        LoadContext::FieldScope field(ctx, "scenes");
+        const json& list = doc["scenes"];
+        if (!list.is_array()) WrongType(ctx, list, "a list of scene paths");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            LoadContext::FieldScope entry(ctx, "[" + std::to_string(i) + "]");
+            if (!list[i].is_string()) WrongType(ctx, list[i], "a scene path");
+            const std::string scene = list[i].get<std::string>();
+            std::string why;
+            if (!ContentPaths::IsCanonical(scene, &why)) ctx.Fail("bad content path \"" + scene + "\": " + why);
+            if (std::find(scenes.begin(), scenes.end(), scene) != scenes.end()) ctx.Fail("\"" + scene + "\" is listed twice");
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(ContentPaths::Resolve(scene), ec))
+                ctx.Fail("no scene file " + scene + " under " + ContentPaths::Root().string());
+            scenes.push_back(scene);
+        }
+    } catch (const ContentError& e) {
+        if (error)
+            *error = e.what();
+        else
+            Log::EngineError(e.what());
+        return false;
+    }
+    return SetBuildList(std::move(scenes), error);
+}
+
+int SceneManager::BuildIndexOf(std::string_view path) {
+    auto it = S().indices.find(path);
+    return it == S().indices.end() ? -1 : it->second;
+}
+
+const std::string& SceneManager::PathOf(int buildIndex) {
+    static const std::string none;
+    if (buildIndex < 0 || buildIndex >= SceneCount()) return none;
+    return S().scenes[static_cast<std::size_t>(buildIndex)];
+}
+
+int SceneManager::SceneCount() { return static_cast<int>(S().scenes.size()); }
+
+// ----------------------------------------------------------------- loads --
+
+void SceneManager::Activate(const std::string& path, int buildIndex, const ContentTemplate& scene) {
+    World& world = World::Get();
+    // The old scene's OnDisable/OnDestroy all run here, before the new
+    // scene's first Awake, so no two copies of a scene's component live at once.
+    world.SwitchScene(path, buildIndex);
+    SceneLoader::Build(scene);
+    const SceneInfo info = world.ActiveScene();
+    try {
+        sceneLoaded.Invoke(info);
+    } catch (const std::exception& e) {
+        Log::EngineError("A sceneLoaded listener failed after loading " + path + ": " + e.what());
+    }
+}
+
+void SceneManager::LoadScene(const std::string& path) {
+    if (BuildIndexOf(path) < 0) {
+        Log::EngineError(NotListed(path));
+        return;
+    }
+    const std::uint64_t request = ++S().latestRequest;
+    const std::uint64_t epoch = S().epoch;
+    World::Get().AtEndOfFrame([path, request, epoch] {
+        if (epoch != S().epoch || request != S().latestRequest) return;
+        const int index = BuildIndexOf(path);
+        if (index < 0) {
+            Log::EngineError(NotListed(path));
+            return;
+        }
+        std::vector<std::string> errors;
+        std::unique_ptr<ContentTemplate> scene = SceneLoader::ParseScene(path, errors);
+        if (!scene) {
+            LogRefusal(path, errors);
+            return;
+        }
+        Activate(path, index, *scene);
+    });
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::EngineError(NoSuchIndex(buildIndex));
+        return;
+    }
+    LoadScene(PathOf(buildIndex));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& path) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->path_ = path;
+    op->buildIndex_ = BuildIndexOf(path);
+    if (op->buildIndex_ < 0) {
+        op->error_ = NotListed(path);
+        op->done_ = true;
+        Log::EngineError(op->error_);
+        return op;
+    }
+    const std::uint64_t epoch = S().epoch;
+    World::Get().AtEndOfFrame([op, epoch] { StepAsync(op, epoch); });
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->error_ = NoSuchIndex(buildIndex);
+        op->done_ = true;
+        Log::EngineError(op->error_);
+        return op;
+    }
+    return LoadSceneAsync(PathOf(buildIndex));
+}
+
+void SceneManager::StepAsync(const std::shared_ptr<AsyncOperation>& op, std::uint64_t epoch) {
+    if (epoch != S().epoch || op->done_) return;
+    if (!op->scene_) {
+        std::vector<std::string> errors;
+        op->scene_ = SceneLoader::ParseScene(op->path_, errors);
+        if (!op->scene_) {
+            op->error_ = Joined(errors);
+            op->done_ = true;
+            LogRefusal(op->path_, errors);
+            return;
+        }
+        op->progress_ = 0.9f;
+    }
+    if (!op->allowSceneActivation) {
+        World::Get().AtEndOfFrame([op, epoch] { StepAsync(op, epoch); });
+        return;
+    }
+    const std::shared_ptr<ContentTemplate> scene = std::move(op->scene_);
+    op->progress_ = 1.f;
+    op->done_ = true;
+    Activate(op->path_, op->buildIndex_, *scene);
+}
+
+bool SceneManager::LoadSceneNow(const std::string& path, std::string* error) {
+    std::vector<std::string> errors;
+    std::unique_ptr<ContentTemplate> scene;
+    const int index = BuildIndexOf(path);
+    if (index < 0)
+        errors.push_back(NotListed(path));
+    else
+        scene = SceneLoader::ParseScene(path, errors);
+    if (!scene) {
+        if (error)
+            *error = Joined(errors);
+        else
+            LogRefusal(path, errors);
+        return false;
+    }
+    Activate(path, index, *scene);
+    return true;
+}
+
+std::vector<std::string> SceneManager::CheckScene(const std::string& path) { return SceneLoader::Check(path); }
+
+void SceneManager::Reset() {
+    const std::uint64_t epoch = S().epoch + 1;
+    S() = State{};
+    S().epoch = epoch;
+    sceneLoaded.RemoveAllListeners();
+}
+
+}  // namespace engine

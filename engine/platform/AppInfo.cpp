@@ -1,0 +1,28 @@
+#include "engine/platform/AppInfo.h"
+
+namespace engine {
+namespace {
+#ifndef ZARNEL_VERSION
+// A made-up version would end up in players' support mails.
+#error "ZARNEL_VERSION is not defined: the engine is built by CMakeLists.txt, which sets it to the project version"
+#endif
+const char* const kBuildVersion = ZARNEL_VERSION;
+
+struct State {
+    std::string version = kBuildVersion;
+    bool development = false;
+};
+State& Current() {
+    static State state;
+    return state;
+}
+}  // namespace
+
+const std::string& AppInfo::version() { return Current().version; }
+bool AppInfo::developmentRun() { return Current().development; }
+void AppInfo::SetDevelopmentRun(bool development) { Current().development = development; }
+void AppInfo::OverrideVersion(std::string version) {
+    Current().version = version.empty() ? std::string(kBuildVersion) : std::move(version);
+}
+
+}  // namespace engine
