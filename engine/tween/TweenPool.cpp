@@ -1,0 +1,678 @@
+#include "engine/tween/TweenPool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace engine::detail {
+namespace {
+
+std::uint32_t NextGeneration(std::uint32_t g) { return g == std::numeric_limits<std::uint32_t>::max() ? 1 : g + 1; }
+
+// Durations, delays and insert times come from content too: a negative or
+// non-finite value is reported and read as 0.
+float CleanSeconds(float seconds, const char* what) {
+    if (std::isfinite(seconds) && seconds >= 0.f) return seconds;
+    Log::EngineWarning(std::string(what) + ": " + FormatFloat(seconds) + " s is not a valid time; using 0");
+    return 0.f;
+}
+
+// Linear progress through one cycle; odd yoyo cycles run backwards. A cycle
+// of no length is always at its end.
+float CycleFraction(const TweenNode& n, std::int64_t loop, float position) {
+    float f = n.duration > 0.f ? std::clamp(position / n.duration, 0.f, 1.f) : 1.f;
+    if (n.loopType == LoopType::Yoyo && (loop & 1) != 0) f = 1.f - f;
+    return f;
+}
+
+// A sequence's eased item time at a point of one of its cycles.
+float TimelineAt(const TweenNode& n, std::int64_t loop, float position) {
+    return EaseValue(n.ease, CycleFraction(n, loop, position)) * n.duration;
+}
+
+}  // namespace
+
+TweenPool& TweenPool::Get() {
+    static TweenPool pool;
+    return pool;
+}
+
+TweenPool::Guard TweenPool::MakeGuard(std::uint32_t slot) const {
+    const TweenNode& n = nodes_[slot];
+    return Guard{&n, slot, n.generation, n.stamp};
+}
+
+// ---- creation and lookup ----
+
+std::uint32_t TweenPool::Allocate(NodeKind kind) {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = nodes_.Grow();
+    }
+    TweenNode& n = nodes_[slot];
+    n.kind = kind;
+    n.live = true;
+    n.listed = true;
+    // A sequence eases its whole timeline; Linear keeps its items' own timing.
+    n.ease = kind == NodeKind::Sequence ? Ease::Linear : kDefaultEase;
+    active_.push_back(slot);
+    ++liveTopLevel_;
+    return slot;
+}
+
+TweenKey TweenPool::CreateTweener(std::unique_ptr<TweenBinding> binding, float duration) {
+    const std::uint32_t slot = Allocate(NodeKind::Tweener);
+    TweenNode& n = nodes_[slot];
+    n.binding = std::move(binding);
+    n.duration = CleanSeconds(duration, "Tween duration");
+    return {slot, n.generation};
+}
+
+TweenKey TweenPool::CreateSequence() {
+    const std::uint32_t slot = Allocate(NodeKind::Sequence);
+    return {slot, nodes_[slot].generation};
+}
+
+TweenNode* TweenPool::Find(TweenKey key) {
+    if (key.slot == 0 || key.slot >= nodes_.size()) return nullptr;
+    TweenNode& n = nodes_[key.slot];
+    return n.live && n.generation == key.generation ? &n : nullptr;
+}
+
+const TweenNode* TweenPool::Find(TweenKey key) const { return const_cast<TweenPool*>(this)->Find(key); }
+
+TweenNode* TweenPool::FindTopLevel(TweenKey key, const char* what) {
+    TweenNode* n = Find(key);
+    if (n && n->parent != 0) {
+        Log::EngineWarning(std::string("Tween ") + what +
+                           " ignored: the tween belongs to a sequence; control the sequence instead");
+        return nullptr;
+    }
+    return n;
+}
+
+std::uint32_t TweenPool::Root(std::uint32_t slot) const {
+    while (nodes_[slot].parent != 0) slot = nodes_[slot].parent;
+    return slot;
+}
+
+bool TweenPool::TargetGone(const TweenNode& n) const { return n.hasTarget && Object::Resolve(n.target) == nullptr; }
+
+float TweenPool::Total(const TweenNode& n) const {
+    if (n.loops < 0) return std::numeric_limits<float>::infinity();
+    return n.duration * static_cast<float>(n.loops);
+}
+
+// ---- queries and control ----
+
+bool TweenPool::IsPlaying(TweenKey key) const {
+    const TweenNode* n = Find(key);
+    if (!n) return false;
+    const TweenNode& root = nodes_[Root(key.slot)];
+    return root.playing && !root.completed;
+}
+
+bool TweenPool::IsCompleteOrGone(TweenKey key) const {
+    const TweenNode* n = Find(key);
+    return !n || n->completed;
+}
+
+void TweenPool::Kill(TweenKey key, bool complete) {
+    if (FindTopLevel(key, "Kill")) KillTopLevel(key.slot, complete);
+}
+
+void TweenPool::Restart(TweenKey key, bool includeDelay) {
+    TweenNode* n = FindTopLevel(key, "Restart");
+    if (!n) return;
+    if (TargetGone(*n)) {
+        KillQuietly(key.slot);
+        return;
+    }
+    ++n->stamp;  // an update of this tween that is under way stops here
+    n->playing = true;
+    n->completed = false;
+    n->ranOnce = false;
+    n->loop = 0;
+    n->position = 0.f;
+    n->delayDone = !includeDelay;
+    n->delayElapsed = 0.f;
+    if (!n->started) return;
+    const Guard g = MakeGuard(key.slot);
+    if (n->kind == NodeKind::Tweener) {
+        ApplyValue(key.slot, 0.f, g);
+    } else {
+        Rewind(key.slot, g);
+    }
+}
+
+void TweenPool::SetLoops(TweenKey key, int loops, LoopType type) {
+    TweenNode* n = Find(key);
+    if (!n) return;
+    if (n->parent != 0) {
+        Log::EngineWarning("Tween SetLoops ignored: set the loops of a tween before adding it to a sequence");
+        return;
+    }
+    n->loops = loops < 0 ? -1 : std::max(loops, 1);
+    n->loopType = type;
+}
+
+void TweenPool::SetDelay(TweenKey key, float seconds) {
+    TweenNode* n = Find(key);
+    if (!n) return;
+    if (n->parent != 0) {
+        Log::EngineWarning("Tween SetDelay ignored: set the delay of a tween before adding it to a sequence");
+        return;
+    }
+    n->delay = CleanSeconds(seconds, "Tween delay");
+}
+
+float TweenPool::Duration(TweenKey key, bool includeLoops) const {
+    const TweenNode* n = Find(key);
+    if (!n) return 0.f;
+    return includeLoops ? Total(*n) : n->duration;
+}
+
+float TweenPool::Elapsed(TweenKey key, bool includeLoops) const {
+    const TweenNode* n = Find(key);
+    if (!n) return 0.f;
+    if (!includeLoops) return n->position;
+    if (n->parent != 0) return n->childTime;
+    return static_cast<float>(static_cast<double>(n->loop) * n->duration + n->position);
+}
+
+// ---- building sequences ----
+
+bool TweenPool::Add(TweenKey sequence, TweenKey child, Placement placement, float time, const char* what) {
+    TweenNode* q = Find(sequence);
+    TweenNode* c = Find(child);
+    auto refuse = [&](const std::string& why) {
+        Log::EngineWarning(std::string(what) + " refused: " + why);
+        return false;
+    };
+    if (!q || q->kind != NodeKind::Sequence) {
+        // The tween would silently run on its own: say so.
+        if (c) return refuse("the sequence is gone; the tween runs on its own");
+        return false;
+    }
+    if (q->started) return refuse("the sequence has already started; add its tweens before its first update");
+    if (!c) return refuse("the tween is gone (completed or killed)");
+    if (c->parent != 0) return refuse("the tween already belongs to a sequence");
+    for (std::uint32_t s = sequence.slot; s != 0; s = nodes_[s].parent)
+        if (s == child.slot) return refuse("a sequence can't contain itself");
+    if (c->started || c->delayElapsed > 0.f)
+        return refuse("the tween has already started running; add a tween before its first update");
+    if (c->loops < 0) {
+        Log::EngineWarning(std::string(what) +
+                           ": endless loops inside a sequence play once; loop the sequence instead");
+        c->loops = 1;
+    }
+    float at = 0.f;
+    switch (placement) {
+        case Placement::Append:
+            at = q->duration;
+            break;
+        case Placement::Join:
+            at = q->lastAppendTime;
+            break;
+        case Placement::Insert:
+            at = CleanSeconds(time, what);
+            break;
+    }
+    q->lastAppendTime = at;
+    // The nested tween's own delay becomes part of its place on the timeline.
+    const float itemTime = at + c->delay;
+    c->parent = sequence.slot;
+    c->delayDone = true;
+    --liveTopLevel_;
+    dirty_ = true;  // drops the tween from the run list at the next update
+    q->duration = std::max(q->duration, itemTime + Total(*c));
+    auto pos = std::upper_bound(q->items.begin(), q->items.end(), itemTime,
+                                [](float t, const SequenceItem& item) { return t < item.time; });
+    q->items.insert(pos, SequenceItem{itemTime, child.slot, {}});
+    return true;
+}
+
+bool TweenPool::AddCallback(TweenKey sequence, std::function<void()> fn, bool atEnd, float time, const char* what) {
+    TweenNode* q = Find(sequence);
+    if (!q || q->kind != NodeKind::Sequence) return false;
+    if (q->started) {
+        Log::EngineWarning(std::string(what) +
+                           " refused: the sequence has already started; add its callbacks before its first update");
+        return false;
+    }
+    if (!fn) return false;
+    const float at = atEnd ? q->duration : CleanSeconds(time, what);
+    q->duration = std::max(q->duration, at);
+    auto pos = std::upper_bound(q->items.begin(), q->items.end(), at,
+                                [](float t, const SequenceItem& item) { return t < item.time; });
+    q->items.insert(pos, SequenceItem{at, 0, std::move(fn)});
+    return true;
+}
+
+bool TweenPool::AddInterval(TweenKey sequence, float seconds) {
+    TweenNode* q = Find(sequence);
+    if (!q || q->kind != NodeKind::Sequence) return false;
+    if (q->started) {
+        Log::EngineWarning("Sequence.AppendInterval refused: the sequence has already started");
+        return false;
+    }
+    q->lastAppendTime = q->duration;
+    q->duration += CleanSeconds(seconds, "Sequence.AppendInterval");
+    return true;
+}
+
+// ---- killing ----
+
+void TweenPool::MarkDead(std::uint32_t slot) {
+    TweenNode& n = nodes_[slot];
+    if (!n.live) return;
+    n.live = false;
+    n.generation = NextGeneration(n.generation);
+    ++n.stamp;
+    if (n.parent == 0) --liveTopLevel_;
+    dirty_ = true;
+    for (const SequenceItem& item : n.items)
+        if (item.child != 0) MarkDead(item.child);
+}
+
+void TweenPool::NotifyKilled(std::uint32_t slot) {
+    TweenNode& n = nodes_[slot];
+    for (const SequenceItem& item : n.items)
+        if (item.child != 0) NotifyKilled(item.child);
+    if (n.onKill) Call(slot, "OnKill", n.onKill);
+}
+
+void TweenPool::KillQuietly(std::uint32_t slot) { MarkDead(slot); }
+
+void TweenPool::KillTopLevel(std::uint32_t slot, bool complete) {
+    TweenNode& n = nodes_[slot];
+    if (!n.live) return;
+    if (complete) {
+        if (TargetGone(n)) {
+            KillQuietly(slot);
+            return;
+        }
+        ++n.stamp;
+        const Guard g = MakeGuard(slot);
+        n.delayDone = true;
+        if (!n.started && !Startup(slot, g)) return;
+        // An endless loop ends at the end of the cycle it is in.
+        const std::int64_t loop = n.loops < 0 ? n.loop : n.loops - 1;
+        if (!MoveTo(slot, loop, n.duration, g)) return;
+        n.completed = true;
+        if (n.onComplete) Call(slot, "OnComplete", n.onComplete);
+        if (!g.Ok()) return;
+    }
+    MarkDead(slot);
+    NotifyKilled(slot);
+}
+
+int TweenPool::KillById(std::string_view id, bool complete) {
+    int killed = 0;
+    // Tweens created by an OnKill during this sweep are not part of it.
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t slot = active_[i];
+        const TweenNode& n = nodes_[slot];
+        if (n.live && n.parent == 0 && n.id == id) {
+            KillTopLevel(slot, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+int TweenPool::KillByTarget(ObjectId target, bool complete) {
+    int killed = 0;
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t slot = active_[i];
+        const TweenNode& n = nodes_[slot];
+        if (n.live && n.parent == 0 && n.hasTarget && n.target == target) {
+            KillTopLevel(slot, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+int TweenPool::KillAll(bool complete) {
+    int killed = 0;
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t slot = active_[i];
+        if (nodes_[slot].live && nodes_[slot].parent == 0) {
+            KillTopLevel(slot, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+bool TweenPool::IsTweening(std::string_view id, bool alsoPlaying) const {
+    for (std::uint32_t slot : active_) {
+        const TweenNode& n = nodes_[slot];
+        if (n.live && n.parent == 0 && n.id == id && (!alsoPlaying || n.playing)) return true;
+    }
+    return false;
+}
+
+// ---- the clockwork ----
+
+void TweenPool::Fail(std::uint32_t slot, const char* what, const char* message) {
+    const std::uint32_t root = Root(slot);
+    const std::string& id = nodes_[root].id;
+    Log::EngineError(std::string("Exception in the ") + what + " of a tween" +
+                     (id.empty() ? std::string() : " \"" + id + "\"") + ": " + message + "; the tween was removed");
+    KillQuietly(root);
+}
+
+template <typename F>
+bool TweenPool::Protect(std::uint32_t slot, const char* what, F&& fn) {
+    ++busy_;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        --busy_;
+        Fail(slot, what, e.what());
+        return false;
+    } catch (...) {
+        --busy_;
+        Fail(slot, what, "unknown exception");
+        return false;
+    }
+    --busy_;
+    return true;
+}
+
+bool TweenPool::Call(std::uint32_t slot, const char* what, std::function<void()>& fn) {
+    // The callback runs from a local, so it may replace itself or kill its
+    // tween safely; moving a std::function never allocates.
+    std::function<void()> running = std::move(fn);
+    const bool ok = Protect(slot, what, [&] { running(); });
+    if (!fn) fn = std::move(running);
+    return ok;
+}
+
+bool TweenPool::Startup(std::uint32_t slot, const Guard& g) {
+    TweenNode& n = nodes_[slot];
+    n.started = true;
+    if (n.kind == NodeKind::Tweener && !Protect(slot, "getter", [&] { n.binding->Capture(); })) return false;
+    return g.Ok();
+}
+
+bool TweenPool::ApplyValue(std::uint32_t slot, float k, const Guard& g) {
+    TweenNode& n = nodes_[slot];
+    return Protect(slot, "setter", [&] { n.binding->Apply(k); }) && g.Ok();
+}
+
+bool TweenPool::MoveTo(std::uint32_t slot, std::int64_t loop, float position, const Guard& g) {
+    TweenNode& n = nodes_[slot];
+    if (n.kind == NodeKind::Tweener) {
+        n.loop = loop;
+        n.position = position;
+        return ApplyValue(slot, EaseValue(n.ease, CycleFraction(n, loop, position)), g);
+    }
+    if (loop != n.loop) {
+        // Finish the running cycle first, so its callbacks fire and its
+        // tweens land on their ends, then begin the new one.
+        if (!MoveTimeline(slot, TimelineAt(n, n.loop, n.duration), n.cycleFresh, g)) return false;
+        if (n.loopType == LoopType::Restart || n.duration <= 0.f) {
+            if (!Rewind(slot, g)) return false;
+        } else {
+            // Yoyo: the timeline turns where the last cycle ended; after
+            // skipped cycles it may have to sweep back to the new start.
+            const float start = TimelineAt(n, loop, 0.f);
+            if (n.timeline != start && !MoveTimeline(slot, start, false, g)) return false;
+        }
+        n.loop = loop;
+    }
+    n.position = position;
+    return MoveTimeline(slot, TimelineAt(n, loop, position), n.cycleFresh, g);
+}
+
+bool TweenPool::MoveTimeline(std::uint32_t slot, float to, bool inclusive, const Guard& g) {
+    TweenNode& q = nodes_[slot];
+    const float from = q.timeline;
+    const std::size_t count = q.items.size();  // items never change once a sequence runs
+    if (to >= from) {
+        for (std::size_t i = 0; i < count; ++i) {
+            SequenceItem& item = q.items[i];
+            if (item.time > to) break;
+            if (item.child == 0) {
+                if (item.time > from || (inclusive && item.time >= from)) {
+                    Call(slot, "sequence callback", item.callback);
+                    if (!g.Ok()) return false;
+                }
+                continue;
+            }
+            const TweenNode& c = nodes_[item.child];
+            const float total = Total(c);
+            const float local = std::min(to - item.time, total);
+            if (c.started && c.childTime == local && c.completed == (local >= total)) continue;
+            if (!GotoChild(item.child, local, g)) return false;
+        }
+    } else {
+        for (std::size_t i = count; i-- > 0;) {
+            SequenceItem& item = q.items[i];
+            if (item.child == 0) {
+                if ((item.time < from || (inclusive && item.time <= from)) && item.time >= to) {
+                    Call(slot, "sequence callback", item.callback);
+                    if (!g.Ok()) return false;
+                }
+                continue;
+            }
+            const TweenNode& c = nodes_[item.child];
+            if (!c.started) continue;  // never reached: nothing to take back
+            const float total = Total(c);
+            const float local = to - item.time;
+            if (c.childTime == std::clamp(local, 0.f, total) && c.completed == (local >= total)) continue;
+            if (!GotoChild(item.child, local, g)) return false;
+        }
+    }
+    q.timeline = to;
+    q.cycleFresh = false;
+    return true;
+}
+
+bool TweenPool::GotoChild(std::uint32_t slot, float local, const Guard& g) {
+    TweenNode& c = nodes_[slot];
+    if (TargetGone(c)) {
+        KillQuietly(g.slot);
+        return false;
+    }
+    if (!c.started && !Startup(slot, g)) return false;
+    const float total = Total(c);
+    const bool end = local >= total;
+    const bool wasCompleted = c.completed;
+    c.childTime = std::clamp(local, 0.f, total);
+    c.completed = end;
+    if (!end && c.duration <= 0.f) {
+        // A tween of no length that the sweep went back past: at its start.
+        c.loop = 0;
+        c.position = 0.f;
+        if (c.kind == NodeKind::Tweener ? !ApplyValue(slot, 0.f, g) : !Rewind(slot, g)) return false;
+        return true;
+    }
+    std::int64_t loop;
+    float position;
+    if (end) {
+        loop = c.loops - 1;
+        position = c.duration;
+    } else {
+        loop = std::min<std::int64_t>(static_cast<std::int64_t>(c.childTime / c.duration), c.loops - 1);
+        position = std::clamp(c.childTime - static_cast<float>(loop) * c.duration, 0.f, c.duration);
+    }
+    if (!MoveTo(slot, loop, position, g)) return false;
+    if (c.onUpdate) Call(slot, "OnUpdate", c.onUpdate);
+    if (!g.Ok()) return false;
+    if (end && !wasCompleted && c.onComplete) Call(slot, "OnComplete", c.onComplete);
+    return g.Ok();
+}
+
+bool TweenPool::Rewind(std::uint32_t slot, const Guard& g) {
+    TweenNode& q = nodes_[slot];
+    // Last to first, so a property that several items animate ends on the
+    // start value of the first of them.
+    for (std::size_t i = q.items.size(); i-- > 0;) {
+        const std::uint32_t child = q.items[i].child;
+        if (child == 0) continue;
+        TweenNode& c = nodes_[child];
+        if (!c.started) continue;
+        if (TargetGone(c)) {
+            KillQuietly(g.slot);
+            return false;
+        }
+        c.loop = 0;
+        c.position = 0.f;
+        c.childTime = 0.f;
+        c.completed = false;
+        if (c.kind == NodeKind::Tweener ? !ApplyValue(child, 0.f, g) : !Rewind(child, g)) return false;
+    }
+    q.loop = 0;
+    q.position = 0.f;
+    q.timeline = 0.f;
+    q.cycleFresh = true;
+    return true;
+}
+
+bool TweenPool::FinishTopLevel(std::uint32_t slot, const Guard& g) {
+    TweenNode& n = nodes_[slot];
+    n.completed = true;
+    if (n.onComplete) Call(slot, "OnComplete", n.onComplete);
+    if (!g.Ok()) return false;
+    MarkDead(slot);
+    NotifyKilled(slot);
+    return true;
+}
+
+void TweenPool::Advance(std::uint32_t slot, float dt) {
+    TweenNode& n = nodes_[slot];
+    if (TargetGone(n)) {
+        KillQuietly(slot);
+        return;
+    }
+    if (!n.delayDone) {
+        n.delayElapsed += dt;
+        if (n.delayElapsed < n.delay) return;
+        dt = n.delayElapsed - n.delay;  // the rest of this frame already plays
+        n.delayDone = true;
+    }
+    const Guard g = MakeGuard(slot);
+    if (!n.started && !Startup(slot, g)) return;
+
+    std::int64_t loop = n.loop;
+    float position = n.position;
+    bool end = false;
+    if (n.duration <= 0.f) {
+        // A cycle of no length runs once per update, so an endless one can
+        // never spin; a finite one completes at once.
+        if (n.loops < 0) {
+            if (n.ranOnce) ++loop;
+        } else {
+            loop = n.kind == NodeKind::Tweener ? n.loops - 1 : 0;
+            end = true;
+        }
+        position = 0.f;
+    } else {
+        position += dt;
+        if (position >= n.duration) {
+            // A frame longer than a whole cycle skips the cycles in between.
+            const double wraps = std::floor(static_cast<double>(position) / n.duration);
+            if (n.loops >= 0 && static_cast<double>(loop) + wraps >= n.loops) {
+                loop = n.loops - 1;
+                position = n.duration;
+                end = true;
+            } else {
+                loop += static_cast<std::int64_t>(wraps);
+                position = static_cast<float>(static_cast<double>(position) - wraps * n.duration);
+                position = std::clamp(position, 0.f, std::nextafter(n.duration, 0.f));
+            }
+        }
+    }
+    if (!MoveTo(slot, loop, position, g)) return;
+    n.ranOnce = true;
+    if (n.onUpdate) Call(slot, "OnUpdate", n.onUpdate);
+    if (!g.Ok()) return;
+    if (end) FinishTopLevel(slot, g);
+}
+
+void TweenPool::Update(float scaledDt, float unscaledDt) {
+    if (busy_ > 0) {
+        Log::EngineWarning("Tweens::Update ignored: called from inside a tween callback");
+        return;
+    }
+    auto clean = [](float dt) { return std::isfinite(dt) && dt > 0.f ? dt : 0.f; };
+    scaledDt = clean(scaledDt);
+    unscaledDt = clean(unscaledDt);
+    ++busy_;
+    // Tweens created during this update (by callbacks) first run next update.
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t slot = active_[i];
+        const TweenNode& n = nodes_[slot];
+        if (!n.live || n.parent != 0 || !n.playing) continue;
+        Advance(slot, n.independent ? unscaledDt : scaledDt);
+    }
+    --busy_;
+    Compact();
+}
+
+// ---- freeing slots ----
+
+void TweenPool::Release(std::uint32_t slot) {
+    TweenNode& n = nodes_[slot];
+    for (const SequenceItem& item : n.items) {
+        if (item.child == 0) continue;
+        TweenNode& c = nodes_[item.child];
+        // Still in the run list: Compact frees it when it gets there.
+        if (c.listed) {
+            c.parent = 0;
+        } else {
+            Release(item.child);
+        }
+    }
+    const std::uint32_t generation = n.generation;
+    n = TweenNode{};
+    n.generation = generation;
+    free_.push_back(slot);
+}
+
+void TweenPool::Compact() {
+    if (!dirty_) return;
+    dirty_ = false;
+    std::erase_if(active_, [this](std::uint32_t slot) {
+        TweenNode& n = nodes_[slot];
+        if (n.live && n.parent == 0) return false;
+        n.listed = false;
+        if (!n.live && n.parent == 0) Release(slot);
+        return true;
+    });
+}
+
+void TweenPool::Reset() {
+    if (busy_ > 0) {
+        Log::EngineWarning("Tweens::Reset ignored: called from inside a tween callback");
+        return;
+    }
+    free_.clear();
+    for (std::uint32_t slot = 1; slot < nodes_.size(); ++slot) {
+        TweenNode& n = nodes_[slot];
+        // Old handles must never resolve again, even to a reused slot.
+        const std::uint32_t generation = n.live ? NextGeneration(n.generation) : n.generation;
+        n = TweenNode{};
+        n.generation = generation;
+        free_.push_back(slot);
+    }
+    active_.clear();
+    liveTopLevel_ = 0;
+    dirty_ = false;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,54 @@
+#pragma once
+// Shared set-up of the tween suites: a fresh world, time and tween pool per
+// case, and helpers to run frames and tween plain floats.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweens.h"
+
+namespace tweentest {
+
+inline constexpr float kFrame = 1.f / 60.f;  // seconds
+
+class TweenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        // Step 0: only Frame() moves the clock, by exactly what a case asks.
+        clock = std::make_shared<engine::SimulatedClock>(0.0);
+        engine::Time::Reset(clock);
+        engine::Tweens::Reset();
+        engine::Log::ClearBuffer();
+    }
+    void TearDown() override {
+        engine::TweenSystem::Uninstall();
+        engine::Tweens::Reset();
+        engine::World::Reset();
+    }
+
+    // One engine frame of `seconds` real time (tweens advance only when
+    // the case installed the TweenSystem). The first frame after a reset
+    // measures no time at all, so cases run one to start the clock.
+    void Frame(double seconds = kFrame) {
+        clock->Advance(seconds);
+        engine::Engine::Get().RunFrame();
+    }
+    // Advances the tween pool alone, as game time and real time alike.
+    static void Step(float seconds, int times = 1) {
+        for (int i = 0; i < times; ++i) engine::Tweens::Update(seconds, seconds);
+    }
+
+    std::shared_ptr<engine::SimulatedClock> clock;
+};
+
+inline engine::TweenHandle FloatTo(float& value, float end, float seconds) {
+    return engine::Tween::To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, seconds);
+}
+
+}  // namespace tweentest
