@@ -222,7 +222,7 @@ TEST_F(SaveSystemTest, AStandardBsonReaderReadsTheFile) {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 (python3-bson) on this machine";
     ASSERT_TRUE(SaveSystem::SaveGame(Full()));
     const std::string command =
-        "/usr/bin/python3 tests/game/core/read_save.py '" + SaveSystem::SavePath().string() + "' 2>&1";
+        "/usr/bin/python3 " ZARNEL_SOURCE_DIR "/tests/game/core/read_save.py '" + SaveSystem::SavePath().string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
