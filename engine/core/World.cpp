@@ -78,7 +78,12 @@ void World::OnComponentAdded(Component& c) {
 void World::ActivateComponent(Component& c) {
     if (!c.IsAlive() || !c.gameObject().activeInHierarchy()) return;
     // Inside a batch the batch's end awakens it, after every object exists.
-    if (batchDepth_ > 0 && !c.awoken_) return;
+    // (Queue it even when it was created before the batch: an inactive
+    // object switched on inside a load would otherwise never awaken.)
+    if (batchDepth_ > 0 && !c.awoken_) {
+        batch_.push_back(c.Id());
+        return;
+    }
     if (!c.awoken_) {
         c.awoken_ = true;
         Call(c, "Awake", [&] { c.Awake(); });

@@ -231,5 +231,17 @@ TEST_F(Lifecycle, ExceptionInOnDestroyStillFreesTheObject) {
     EXPECT_EQ(engine::Object::LiveCount(), before - 3);  // object, transform, probe
 }
 
+TEST_F(Lifecycle, AnInactiveObjectSwitchedOnInsideABatchAwakesWhenTheBatchEnds) {
+    engine::GameObject* go = Make("sleeper");
+    go->SetActive(false);
+    AddProbe(*go, "s");
+    EXPECT_TRUE(Journal().empty());
+    W().BeginBatch();
+    go->SetActive(true);
+    EXPECT_TRUE(Journal().empty());  // creation calls wait for the batch's end
+    W().EndBatch();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+}
+
 }  // namespace
 }  // namespace coretest
