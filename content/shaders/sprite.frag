@@ -1,0 +1,67 @@
+// Procedural sprites by signed distance, plus plain geometry and glyphs.
+//
+// v_shape.x is the shape code (engine/render/Sprite.h); distances are taken
+// in the sprite's local units (v_size across the quad) and anti-aliased over
+// one pixel, so edges stay smooth but sharp at any scale or turn.
+precision highp float;
+
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shape;
+in vec2 v_size;
+
+uniform sampler2D u_texture;
+uniform float u_alphaClip;
+
+layout(location = 0) out vec4 fragColor;
+
+float sdBox(vec2 p, vec2 h) {
+    vec2 d = abs(p) - h;
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+
+float sdRoundBox(vec2 p, vec2 h, float r) {
+    r = min(r, min(h.x, h.y));
+    return sdBox(p, h - vec2(r)) - r;
+}
+
+// Coverage of the inside (d < 0) of a distance field, over one pixel of
+// `px` local units.
+float cover(float d, float px) {
+    return clamp(0.5 - d / px, 0.0, 1.0);
+}
+
+void main() {
+    int shape = int(v_shape.x + 0.5);
+    vec2 half_ = v_size * 0.5;
+    vec2 p = (v_uv - vec2(0.5)) * v_size;
+    float radius = min(half_.x, half_.y);
+    // The size of a pixel in local units. Taken here, before any branch:
+    // GLSL leaves derivatives inside non-uniform control flow undefined.
+    vec2 fw = fwidth(p);
+    float px = max(0.5 * (fw.x + fw.y), 1e-6);
+    float a = 1.0;
+    if (shape == 1) {
+        a = cover(sdBox(p, half_), px);
+    } else if (shape == 2) {
+        a = cover(length(p) - radius, px);
+    } else if (shape == 3) {
+        float t = clamp(v_shape.y, 0.0, 1.0) * radius;
+        a = cover(abs(length(p) - (radius - 0.5 * t)) - 0.5 * t, px);
+    } else if (shape == 4) {
+        a = cover(sdRoundBox(p, half_, clamp(v_shape.z, 0.0, 1.0) * radius), px);
+    } else if (shape == 5) {
+        float soft = clamp(v_shape.w, 0.001, 1.0);
+        float r = length(p) / max(radius, 1e-6);
+        a = 1.0 - smoothstep(1.0 - soft, 1.0, r);
+    } else if (shape == 6) {
+        float outer = sdRoundBox(p, half_, max(v_shape.z, 0.0));
+        a = cover(max(outer, -(outer + max(v_shape.y, 0.0))), px);
+    } else if (shape == 7) {
+        // Glyph uv are atlas texels, so an atlas that grows moves no glyph.
+        a = texture(u_texture, v_uv / vec2(textureSize(u_texture, 0))).r;
+    }
+    vec4 c = vec4(v_color.rgb, v_color.a * a);
+    if (c.a <= u_alphaClip && u_alphaClip > 0.0) discard;
+    fragColor = c;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Font and GlyphAtlas: text rasterised by SDL2_ttf into one texture per
+// font size, glyph by glyph as text first needs them.
+//
+// Units: an atlas of pixelSize N holds glyphs rasterised at an em of N
+// pixels; every metric here is in those pixels, y up from the baseline.
+// Font::Default() is the game's font, found through fontconfig: Inter, else
+// DejaVu Sans. A code point the font lacks (a symbol such as "•") comes from
+// the first installed font fontconfig says has it; one no font has shows as
+// "?" when that exists, else as a blank of the font's space width.
+// CPU only: measuring works headless; the GL backend uploads the atlas
+// texture when it changes. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Texture.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+struct Glyph {
+    glm::vec2 offset{0.f};  // bottom-left of the bitmap from the pen, pixels (y up)
+    glm::vec2 size{0.f};    // bitmap size, pixels (0 for a blank)
+    glm::vec4 uv{0.f};      // u0, v0, u1, v1 in atlas texels (the shader divides by the atlas size)
+    float advance = 0.f;    // pen advance, pixels
+};
+
+class GlyphAtlas {
+public:
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    int pixelSize() const { return pixelSize_; }
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }  // negative: below the baseline
+    float lineHeight() const { return lineHeight_; }
+
+    // The glyph of a code point, rasterised on first use.
+    const Glyph& Get(char32_t codepoint);
+    // Extra advance between two neighbouring code points of the main font, pixels.
+    float Kerning(char32_t left, char32_t right);
+    Texture& texture() { return texture_; }
+    const Texture& texture() const { return texture_; }
+
+private:
+    friend class Font;
+    GlyphAtlas(class Font& font, _TTF_Font* primary, int pixelSize);
+    bool Place(int w, int h, int& x, int& y);
+    _TTF_Font* FontFor(char32_t codepoint);
+
+    Font& font_;
+    _TTF_Font* primary_;
+    std::vector<std::pair<std::string, _TTF_Font*>> fallbacks_;  // file → font at this size
+    int pixelSize_;
+    float ascent_ = 0.f, descent_ = 0.f, lineHeight_ = 0.f;
+    Texture texture_;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+    bool fullReported_ = false;
+};
+
+class Font {
+public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Inter, else DejaVu Sans; nullptr (logged once) when fontconfig finds neither.
+    static Font* Default();
+    // A family by name through fontconfig; nullptr with `*error` when no
+    // installed font has that family.
+    static std::unique_ptr<Font> Open(const std::string& family, std::string* error);
+
+    const std::string& family() const { return family_; }
+    const std::string& file(bool bold) const { return bold ? boldFile_ : regularFile_; }
+    // The atlas at an em of `pixelSize` pixels (clamped to 4..512).
+    GlyphAtlas& Atlas(int pixelSize, bool bold = false);
+
+    // The installed font file fontconfig picks for a code point, or "".
+    static std::string FileWithCodepoint(char32_t codepoint);
+
+private:
+    Font() = default;
+    std::string family_, regularFile_, boldFile_;
+    struct Entry {
+        int size;
+        bool bold;
+        std::unique_ptr<GlyphAtlas> atlas;
+    };
+    std::vector<Entry> atlases_;
+};
+
+// Decodes one UTF-8 code point at `i` and moves past it; a malformed
+// sequence yields U+FFFD and skips one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i);
+
+}  // namespace engine

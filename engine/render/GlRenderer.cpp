@@ -1,0 +1,425 @@
+// The OpenGL 3.3 core backend of Renderer (through libepoxy).
+//
+// One vertex array, one streamed vertex buffer and index buffer for the whole
+// frame (re-specified each frame so the driver never waits on the last one),
+// programs compiled on first use, and a small cache of the bound state so a
+// batch boundary only changes what differs. No depth buffer: order is the
+// draw list's order. Face culling stays off, because a mirrored object (a
+// turn about y, a negative scale) reverses its triangles' winding.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+struct ParamUniform {
+    std::string name;
+    GLint location;
+    GLenum type;
+};
+
+struct Program {
+    bool tried = false;
+    bool failed = false;
+    GLuint id = 0;
+    GLint worldToClip = -1, texture = -1, alphaClip = -1, time = -1, screen = -1;
+    std::vector<ParamUniform> params;
+    // What was last set on this program, so unchanged uniforms are not re-sent.
+    int viewSet = -1;
+    std::uint64_t frameSet = 0;
+    const Material* materialSet = nullptr;
+    float alphaClipSet = -1.f;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint32_t version = 0;
+    int width = 0, height = 0;
+};
+
+GLuint Compile(GLenum kind, const std::string& body, const std::string& name, std::string& log) {
+    GLuint s = glCreateShader(kind);
+    const char* parts[2] = {kVersionLine, body.c_str()};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::string text(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
+        glGetShaderInfoLog(s, len, nullptr, text.data());
+        log = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader of '" + name + "': " + text;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer() {
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &vbo_);
+        glGenBuffers(1, &ibo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        auto attrib = [stride](GLuint index, GLint count, std::size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        };
+        attrib(0, 3, offsetof(Vertex, position));
+        attrib(1, 2, offsetof(Vertex, uv));
+        attrib(2, 4, offsetof(Vertex, color));
+        attrib(3, 4, offsetof(Vertex, shape));
+        attrib(4, 2, offsetof(Vertex, size));
+
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        const std::uint8_t px = 255;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &px);
+        SetSampling();
+    }
+
+    ~GlRenderer() override {
+        for (Program& p : programs_)
+            if (p.id) glDeleteProgram(p.id);
+        for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+        glDeleteTextures(1, &white_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteVertexArrays(1, &vao_);
+    }
+
+    void Render(const FrameTarget& target, const DrawList& list) override {
+        stats_ = {};
+        ++frame_;
+        for (std::uint32_t id : Texture::TakeReleased()) {
+            auto it = textures_.find(id);
+            if (it == textures_.end()) continue;
+            glDeleteTextures(1, &it->second.id);
+            textures_.erase(it);
+        }
+        target_ = target;
+        glBindVertexArray(vao_);
+        glViewport(0, 0, target.width, target.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(target.clearColor.r, target.clearColor.g, target.clearColor.b, 1.f);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Forget what was bound last frame: the app or a debugger may have moved it.
+        boundProgram_ = ~0u;
+        boundTexture_ = ~0u;
+        stencil_ = static_cast<StencilMode>(0xFF);
+        blend_ = static_cast<BlendMode>(0xFF);
+        for (Program& p : programs_) {
+            p.materialSet = nullptr;
+            p.viewSet = -1;
+            p.alphaClipSet = -1.f;
+        }
+        if (list.commands().empty()) return;
+
+        Upload(list);
+        for (const DrawCommand& cmd : list.commands()) Draw(list, cmd);
+        stats_.vertices = static_cast<int>(list.vertices().size());
+    }
+
+    bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba, std::string* error) override {
+        if (width <= 0 || height <= 0) {
+            if (error) *error = "nothing to read from an empty drawable";
+            return false;
+        }
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        rgba.resize(row * static_cast<std::size_t>(height));
+        scratch_.resize(rgba.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+            if (error) *error = "glReadPixels failed (GL error " + std::to_string(e) + ")";
+            return false;
+        }
+        // GL hands rows bottom first; images are stored top first.
+        for (int y = 0; y < height; ++y)
+            std::copy_n(scratch_.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                        rgba.data() + static_cast<std::size_t>(y) * row);
+        return true;
+    }
+
+    RenderStats LastFrameStats() const override { return stats_; }
+
+private:
+    static void SetSampling() {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    void Upload(const DrawList& list) {
+        const auto vbytes = static_cast<GLsizeiptr>(list.vertices().size() * sizeof(Vertex));
+        const auto ibytes = static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t));
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        // Orphan the old storage, then fill: the driver hands fresh memory
+        // instead of waiting for last frame's draws to finish with it.
+        if (vbytes > vboCapacity_) vboCapacity_ = vbytes + vbytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, list.vertices().data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        if (ibytes > iboCapacity_) iboCapacity_ = ibytes + ibytes / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, iboCapacity_, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, list.indices().data());
+    }
+
+    Program& ProgramFor(ShaderId id) {
+        if (programs_.size() <= id) programs_.resize(static_cast<std::size_t>(id) + 1);
+        Program& p = programs_[id];
+        if (!p.tried) Build(id, p);
+        if (p.failed && id != ShaderLibrary::kDefault) return ProgramFor(ShaderLibrary::kDefault);
+        return p;
+    }
+
+    void Build(ShaderId id, Program& p) {
+        p.tried = true;
+        const ShaderSource& src = ShaderLibrary::Source(id);
+        if (src.missing) {
+            p.failed = true;
+            return;
+        }
+        std::string log;
+        GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, log);
+        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, log) : 0;
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            Log::EngineError("Shader compile failed, " + log);
+            p.failed = true;
+            return;
+        }
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        // The layout is fixed for every shader; say so even where a shader omits layout qualifiers.
+        glBindAttribLocation(p.id, 0, "a_position");
+        glBindAttribLocation(p.id, 1, "a_uv");
+        glBindAttribLocation(p.id, 2, "a_color");
+        glBindAttribLocation(p.id, 3, "a_shape");
+        glBindAttribLocation(p.id, 4, "a_size");
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            GLint len = 0;
+            glGetProgramiv(p.id, GL_INFO_LOG_LENGTH, &len);
+            std::string text(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
+            glGetProgramInfoLog(p.id, len, nullptr, text.data());
+            Log::EngineError("Shader link failed for '" + src.name + "': " + text);
+            glDeleteProgram(p.id);
+            p.id = 0;
+            p.failed = true;
+            return;
+        }
+        p.worldToClip = glGetUniformLocation(p.id, "u_worldToClip");
+        p.texture = glGetUniformLocation(p.id, "u_texture");
+        p.alphaClip = glGetUniformLocation(p.id, "u_alphaClip");
+        p.time = glGetUniformLocation(p.id, "_Time");
+        p.screen = glGetUniformLocation(p.id, "_ScreenParams");
+        GLint count = 0;
+        glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            char name[128];
+            GLsizei len = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof(name), &len, &size, &type, name);
+            std::string n(name, static_cast<std::size_t>(len));
+            if (n.rfind("u_", 0) == 0 || n == "_Time" || n == "_ScreenParams") continue;
+            const GLint loc = glGetUniformLocation(p.id, n.c_str());
+            if (loc >= 0) p.params.push_back({n, loc, type});
+        }
+    }
+
+    void ApplyMaterial(Program& p, const Material& m) {
+        for (const ParamUniform& u : p.params) {
+            glm::vec4 v(0.f);
+            for (const Material::Param& mp : m.params())
+                if (mp.name == u.name) {
+                    v = mp.value;
+                    break;
+                }
+            switch (u.type) {
+                case GL_FLOAT: glUniform1f(u.location, v.x); break;
+                case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
+                case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
+                case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+                case GL_INT:
+                case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(v.x)); break;
+                default: break;  // samplers and matrices are not material parameters
+            }
+        }
+    }
+
+    void BindTexture(const Texture* t) {
+        GLuint name = white_;
+        if (t) {
+            GpuTexture& g = textures_[t->id()];
+            if (!g.id) {
+                glGenTextures(1, &g.id);
+                glBindTexture(GL_TEXTURE_2D, g.id);
+                SetSampling();
+                boundTexture_ = g.id;
+            }
+            if (g.version != t->version()) {
+                glBindTexture(GL_TEXTURE_2D, g.id);
+                boundTexture_ = g.id;
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                const bool r8 = t->format() == TextureFormat::R8;
+                if (g.width != t->width() || g.height != t->height()) {
+                    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0,
+                                 r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->data());
+                    g.width = t->width();
+                    g.height = t->height();
+                } else {
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), r8 ? GL_RED : GL_RGBA,
+                                    GL_UNSIGNED_BYTE, t->data());
+                }
+                g.version = t->version();
+                ++stats_.textureUploads;
+            }
+            name = g.id;
+        }
+        if (name != boundTexture_) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture_ = name;
+        }
+    }
+
+    void SetStencil(StencilMode mode) {
+        if (mode == stencil_) return;
+        stencil_ = mode;
+        switch (mode) {
+            case StencilMode::None:
+                glDisable(GL_STENCIL_TEST);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                break;
+            case StencilMode::WriteMask:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                break;
+            case StencilMode::VisibleInside:
+            case StencilMode::VisibleOutside:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(mode == StencilMode::VisibleInside ? GL_EQUAL : GL_NOTEQUAL, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                break;
+        }
+    }
+
+    void SetBlend(BlendMode mode) {
+        if (mode == blend_) return;
+        blend_ = mode;
+        // Destination alpha accumulates coverage, so a read-back image is opaque
+        // wherever the clear colour was.
+        if (mode == BlendMode::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void Draw(const DrawList& list, const DrawCommand& cmd) {
+        Program& p = ProgramFor(cmd.material->shaderId());
+        if (!p.id) return;
+        if (p.id != boundProgram_) {
+            glUseProgram(p.id);
+            boundProgram_ = p.id;
+            ++stats_.programChanges;
+        }
+        if (p.frameSet != frame_) {
+            p.frameSet = frame_;
+            if (p.texture >= 0) glUniform1i(p.texture, 0);
+            if (p.time >= 0) glUniform4f(p.time, target_.time, target_.unscaledTime, 0.f, 0.f);
+            if (p.screen >= 0) {
+                const float w = static_cast<float>(target_.width), h = static_cast<float>(target_.height);
+                glUniform4f(p.screen, w, h, w > 0 ? 1.f / w : 0.f, h > 0 ? 1.f / h : 0.f);
+            }
+        }
+        if (p.viewSet != cmd.view) {
+            p.viewSet = cmd.view;
+            if (p.worldToClip >= 0)
+                glUniformMatrix4fv(p.worldToClip, 1, GL_FALSE, glm::value_ptr(list.views()[cmd.view]));
+        }
+        if (p.materialSet != cmd.material) {
+            p.materialSet = cmd.material;
+            ApplyMaterial(p, *cmd.material);
+        }
+        if (p.alphaClipSet != cmd.alphaClip) {
+            p.alphaClipSet = cmd.alphaClip;
+            if (p.alphaClip >= 0) glUniform1f(p.alphaClip, cmd.alphaClip);
+        }
+        BindTexture(cmd.texture);
+        SetStencil(cmd.stencil);
+        SetBlend(cmd.material->blend);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+    }
+
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    GLsizeiptr vboCapacity_ = 0, iboCapacity_ = 0;
+    std::vector<Program> programs_;
+    std::unordered_map<std::uint32_t, GpuTexture> textures_;
+    std::vector<std::uint8_t> scratch_;
+    FrameTarget target_;
+    std::uint64_t frame_ = 0;
+    GLuint boundProgram_ = ~0u, boundTexture_ = ~0u;
+    StencilMode stencil_ = StencilMode::None;
+    BlendMode blend_ = BlendMode::Alpha;
+    RenderStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateGl(std::string* error) {
+    // epoxy resolves entry points from whatever context is current; without
+    // one, every GL call would crash.
+    if (!SDL_GL_GetCurrentContext()) {
+        if (error) *error = "no current OpenGL context (create the Window first)";
+        return nullptr;
+    }
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 core is needed (the current context offers version " +
+                            std::to_string(epoxy_gl_version()) + ")";
+        return nullptr;
+    }
+    return std::make_unique<GlRenderer>();
+}
+
+}  // namespace engine

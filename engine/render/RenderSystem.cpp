@@ -1,0 +1,79 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RendererComponent.h"
+
+namespace engine {
+
+glm::mat4 RenderSystem::PixelView(int width, int height) {
+    glm::mat4 m(1.f);
+    m[0][0] = 2.f / static_cast<float>(std::max(1, width));
+    m[1][1] = 2.f / static_cast<float>(std::max(1, height));
+    m[2][2] = 0.f;
+    m[3] = glm::vec4(-1.f, -1.f, 0.f, 1.f);
+    return m;
+}
+
+void RenderSystem::AddOverlay(RenderOverlay* overlay, int order) {
+    RemoveOverlay(overlay);
+    overlays_.push_back({overlay, order});
+    std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+}
+
+void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
+    std::erase_if(overlays_, [overlay](const Overlay& o) { return o.overlay == overlay; });
+}
+
+void RenderSystem::Render() {
+    const int width = Screen::width(), height = Screen::height();
+    Camera* camera = Camera::main();
+    list_.Clear();
+    RenderContext ctx{list_, camera, camera ? camera->PixelsPerUnit() : 1.f, Time::deltaTime(), Time::time()};
+
+    items_.clear();
+    const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.f);
+    const glm::vec3 forward = camera ? camera->transform().rotation() * glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 0.f, 1.f);
+    // PrepareFrame may not create or destroy renderers, so the registry is
+    // stable while it is walked.
+    for (RendererComponent* r : RendererComponent::All()) {
+        if (!r->isActiveAndEnabled()) continue;
+        r->PrepareFrame(ctx);
+        const float depth = glm::dot(r->transform().position() - eye, forward);
+        // Masks go first whatever their order: they only mark the stencil.
+        items_.push_back({r->IsMask() ? std::numeric_limits<int>::min() : r->sortingOrder, depth, r->creationOrder(), r});
+    }
+
+    if (camera) {
+        list_.SetView(camera->WorldToClipMatrix());
+        std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+            return a.creation < b.creation;
+        });
+        for (const SortItem& item : items_) item.renderer->Draw(ctx);
+    }
+
+    if (!overlays_.empty()) {
+        list_.SetView(PixelView(width, height));
+        RenderContext overlayCtx{list_, nullptr, 1.f, ctx.deltaTime, ctx.time};
+        for (const Overlay& o : overlays_) o.overlay->DrawOverlay(overlayCtx);
+    }
+
+    FrameTarget target;
+    target.width = width;
+    target.height = height;
+    target.clearColor = camera ? camera->backgroundColor : Color::Black();
+    target.time = static_cast<float>(Time::time());
+    target.unscaledTime = static_cast<float>(Time::unscaledTime());
+    Renderer::Get().Render(target, list_);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+class NullRenderer final : public Renderer {
+public:
+    void Render(const FrameTarget&, const DrawList& list) override {
+        stats_ = {};
+        stats_.drawCalls = static_cast<int>(list.commands().size());
+        stats_.vertices = static_cast<int>(list.vertices().size());
+    }
+    bool ReadPixels(int, int, std::vector<std::uint8_t>&, std::string* error) override {
+        if (error) *error = "the null renderer draws nothing, so there are no pixels to read";
+        return false;
+    }
+    RenderStats LastFrameStats() const override { return stats_; }
+
+private:
+    RenderStats stats_;
+};
+
+std::unique_ptr<Renderer>& Current() {
+    static std::unique_ptr<Renderer> current;
+    return current;
+}
+
+}  // namespace
+
+Renderer& Renderer::Get() {
+    auto& c = Current();
+    if (!c) c = CreateNull();
+    return *c;
+}
+
+void Renderer::Use(std::unique_ptr<Renderer> backend) { Current() = backend ? std::move(backend) : CreateNull(); }
+
+std::unique_ptr<Renderer> Renderer::CreateNull() { return std::make_unique<NullRenderer>(); }
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/StripBuilder.h"
+
+namespace engine {
+
+ZARNEL_REGISTER(TrailRenderer, "TrailRenderer") {
+    b.Base<RendererComponent>()
+        .Field("time", &TrailRenderer::time)
+        .Field("widthMultiplier", &TrailRenderer::widthMultiplier)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("widthCurve", &TrailRenderer::widthCurve)
+        .Field("colorGradient", &TrailRenderer::colorGradient)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+}
+
+void TrailRenderer::Clear() {
+    points_.clear();
+    first_ = 0;
+    resume_ = true;
+}
+
+void TrailRenderer::OnEnable() { now_ = Time::time(); }
+
+float TrailRenderer::WidthAt(float t) const {
+    const float w = widthCurve.keys.empty() ? startWidth + (endWidth - startWidth) * t : widthCurve.Evaluate(t);
+    return std::max(0.f, w * widthMultiplier);
+}
+
+void TrailRenderer::PrepareFrame(const RenderContext& ctx) {
+    now_ = ctx.time;
+    while (first_ < points_.size() && now_ - points_[first_].born > static_cast<double>(time)) ++first_;
+    // Compact once the expired prefix is the larger part, so the vector
+    // neither grows without end nor moves every frame.
+    if (first_ > 0 && first_ * 2 >= points_.size()) {
+        points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
+    if (first_ < points_.size()) points_[first_].startsPiece = true;
+    if (!emitting) {
+        resume_ = true;
+        return;
+    }
+    // Distance is measured from the last point laid, even once it has
+    // expired: an object standing still lays no new points.
+    const glm::vec3 p = transform().position();
+    if (resume_ || glm::distance(lastLaid_, p) >= minVertexDistance) {
+        points_.push_back({p, now_, resume_});
+        lastLaid_ = p;
+        resume_ = false;
+    }
+}
+
+void TrailRenderer::Draw(RenderContext& ctx) const {
+    const std::size_t n = points_.size() - first_;
+    if (n == 0 || time <= 0.f) return;
+    // The live end follows the object between points.
+    const bool live = emitting && !resume_;
+    const glm::vec3 head = transform().position();
+    const std::size_t total = n + (live ? 1 : 0);
+    auto at = [&](std::size_t i) -> glm::vec3 { return i < n ? points_[first_ + i].position : head; };
+    auto age = [&](std::size_t i) -> float {
+        if (i >= n) return 0.f;
+        return std::clamp(static_cast<float>((now_ - points_[first_ + i].born) / static_cast<double>(time)), 0.f, 1.f);
+    };
+    auto starts = [&](std::size_t i) { return i < n && points_[first_ + i].startsPiece; };
+
+    const Material& m = drawMaterial();
+    const glm::vec4 tint = m.color().ToVec4();
+    const StencilMode stencil = stencilMode();
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 0; i <= total; ++i) {
+        const bool ends = i == total || (i > pieceStart && starts(i));
+        if (!ends) continue;
+        const std::size_t count = i - pieceStart;
+        if (count >= 2) {
+            const int segments = static_cast<int>(count) - 1;
+            DrawList::Span s = ctx.list.Append(m, nullptr, stencil, static_cast<int>(count) * 2, segments * 6);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t j = pieceStart + k;
+                const glm::vec3 prev = at(k == 0 ? j : j - 1);
+                const glm::vec3 next = at(k + 1 == count ? j : j + 1);
+                const glm::vec3 p = at(j);
+                const float t = age(j);
+                const glm::vec2 nrm = RibbonNormal(prev, p, next) * (0.5f * WidthAt(t));
+                const glm::vec4 c = colorGradient.Evaluate(t).ToVec4() * tint;
+                const glm::vec4 shape(kShapeSolid, 0.f, 0.f, 0.f);
+                s.vertices[k * 2] = {p + glm::vec3(nrm, 0.f), {t, 0.f}, c, shape, {1.f, 1.f}};
+                s.vertices[k * 2 + 1] = {p - glm::vec3(nrm, 0.f), {t, 1.f}, c, shape, {1.f, 1.f}};
+            }
+            for (int k = 0; k < segments; ++k) {
+                const std::uint32_t b = s.baseVertex + static_cast<std::uint32_t>(k * 2);
+                std::uint32_t* ix = s.indices + k * 6;
+                ix[0] = b;
+                ix[1] = b + 1;
+                ix[2] = b + 3;
+                ix[3] = b;
+                ix[4] = b + 3;
+                ix[5] = b + 2;
+            }
+        }
+        pieceStart = i;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Text.h"
+
+using engine::DecodeUtf8;
+using engine::Font;
+using engine::GlyphAtlas;
+
+namespace {
+
+TEST(Utf8Decode, ValidAndMalformedSequences) {
+    struct Case {
+        std::string bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"Zarnel", U"Zarnel"},
+        {"\xE2\x80\xA2 ok", U"\u2022 ok"},             // bullet
+        {"\xF0\x9F\x8E\xAE", U"\U0001F3AE"},           // four bytes
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                 // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},       // a surrogate is not text
+        {"ab\xE2\x80", U"ab\uFFFD\uFFFD"},             // cut short at the end
+        {"\xFF", U"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        std::u32string got;
+        for (std::size_t i = 0; i < c.bytes.size();) got.push_back(DecodeUtf8(c.bytes, i));
+        EXPECT_EQ(got, c.expected) << "bytes of length " << c.bytes.size();
+    }
+}
+
+class FontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = Font::Default();
+        if (!font) GTEST_SKIP() << "no font installed (fonts-inter or fonts-dejavu-core)";
+    }
+    Font* font = nullptr;
+};
+
+TEST_F(FontTest, DefaultIsInterOrDejaVu) {
+    EXPECT_TRUE(font->family() == "Inter" || font->family() == "DejaVu Sans") << font->family();
+    EXPECT_FALSE(font->file(false).empty());
+}
+
+// Glyphs have ink where letters do; the bullet is drawn (by the font or a
+// fallback) rather than left blank; measuring adds advances.
+TEST_F(FontTest, GlyphsMetricsAndSymbols) {
+    GlyphAtlas& atlas = font->Atlas(32);
+    EXPECT_GT(atlas.ascent(), 0.f);
+    EXPECT_LT(atlas.descent(), 0.f);
+    const engine::Glyph& a = atlas.Get(U'A');
+    EXPECT_GT(a.size.x, 0.f);
+    EXPECT_GT(a.advance, 0.f);
+    EXPECT_NEAR(a.offset.y, 0.f, 1.5f) << "capitals sit on the baseline";
+    const engine::Glyph& g = atlas.Get(U'g');
+    EXPECT_LT(g.offset.y, 0.f) << "descenders go below it";
+    const engine::Glyph& bullet = atlas.Get(U'\u2022');
+    EXPECT_GT(bullet.size.x, 0.f);
+    EXPECT_EQ(atlas.Get(U' ').size.x, 0.f);
+    EXPECT_GT(atlas.Get(U' ').advance, 0.f);
+
+    const float one = engine::MeasureText(atlas, "A");
+    const float two = engine::MeasureText(atlas, "AA");
+    EXPECT_NEAR(two, 2.f * one, 2.f);
+    EXPECT_FLOAT_EQ(engine::MeasureText(atlas, "AA\nA"), engine::MeasureLine(atlas, "AA"));
+
+    // The ink is in the atlas texture, not just in the metrics.
+    int inked = 0;
+    const engine::Texture& tex = atlas.texture();
+    for (int y = static_cast<int>(a.uv.y); y < static_cast<int>(a.uv.w); ++y)
+        for (int x = static_cast<int>(a.uv.x); x < static_cast<int>(a.uv.z); ++x)
+            inked += tex.data()[static_cast<std::size_t>(y) * tex.width() + x] > 128;
+    EXPECT_GT(inked, 10);
+}
+
+TEST_F(FontTest, BoldIsWiderAndAtlasesArePerSize) {
+    GlyphAtlas& regular = font->Atlas(40, false);
+    GlyphAtlas& bold = font->Atlas(40, true);
+    EXPECT_NE(&regular, &bold);
+    EXPECT_EQ(&font->Atlas(40, false), &regular);
+    EXPECT_GE(engine::MeasureText(bold, "Level"), engine::MeasureText(regular, "Level"));
+}
+
+// DrawText lays out glyph quads on the baseline with the pen returned for
+// the next run; centred text straddles the origin.
+TEST_F(FontTest, DrawTextPlacesQuadsAndContinuesThePen) {
+    GlyphAtlas& atlas = font->Atlas(20);
+    engine::DrawList list;
+    const engine::Material& m = *engine::Material::Default();
+    const glm::vec2 pen = engine::DrawText(list, m, engine::StencilMode::None, atlas, "Hi •", glm::mat4(1.f), 0.5f,
+                                           engine::Color::White());
+    EXPECT_EQ(list.vertices().size(), 3u * 4u) << "three inked glyphs, the space has none";
+    EXPECT_NEAR(pen.x, 0.5f * engine::MeasureText(atlas, "Hi •"), 1e-3f);
+    EXPECT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].texture, &atlas.texture());
+
+    engine::DrawList centred;
+    engine::DrawText(centred, m, engine::StencilMode::None, atlas, "WW", glm::mat4(1.f), 1.f, engine::Color::White(),
+                     engine::TextAlign::Center);
+    float left = 1e9f, right = -1e9f;
+    for (const engine::Vertex& v : centred.vertices()) {
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+    }
+    EXPECT_NEAR(left, -right, 2.f) << "about as far left of the origin as right of it";
+    EXPECT_LT(left, -5.f);
+}
+
+}  // namespace

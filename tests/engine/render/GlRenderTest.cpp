@@ -1,0 +1,213 @@
+// Real drawing through OpenGL on SDL's offscreen video driver (EGL on Mesa's
+// software renderer; no X server needed). Skips only when no GL context
+// can be made at all.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Font.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/Window.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+using engine::Color;
+using engine::Image;
+using engine::Screenshot;
+using engine::SpriteShape;
+using engine::World;
+
+namespace {
+
+constexpr int kWidth = 108, kHeight = 192;  // drawable pixels, 9:16
+
+class GlRenderTest : public rendertest::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        // Tests never need a display; an explicit choice (e.g. x11 under Xvfb) wins.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        config.hidden = true;
+        config.highDpi = false;
+        config.resizable = false;
+        std::string error;
+        window = engine::Window::Create(config, &error);
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (" << error << ")";
+        auto gl = engine::Renderer::CreateGl(&error);
+        if (!gl) GTEST_SKIP() << "the GL backend cannot start here (" << error << ")";
+        engine::Renderer::Use(std::move(gl));
+        window->SyncScreen();
+        ASSERT_EQ(engine::Screen::width(), kWidth);
+        ASSERT_EQ(engine::Screen::height(), kHeight);
+    }
+    void TearDown() override {
+        World::Reset();
+        engine::Renderer::Use(nullptr);  // GL objects go while the context lives
+        window.reset();
+        RenderFixture::TearDown();
+    }
+
+    // Renders one frame, saves it as a PNG beside the build and reads it back.
+    Image RenderAndSave(const std::string& name) {
+        engine::RenderSystem rs;
+        rs.Render();
+        const std::string path = std::string(ZARNEL_BINARY_DIR) + "/" + name;
+        std::string error;
+        EXPECT_TRUE(Screenshot::Save(path, &error)) << error;
+        window->Swap();
+        Image image;
+        EXPECT_TRUE(Screenshot::ReadPng(path, image, &error)) << error;
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        return image;
+    }
+
+    // The pixel (from the bottom-left) of a world point through the main camera.
+    static glm::ivec2 PixelOf(glm::vec3 world) {
+        const glm::vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+
+    std::unique_ptr<engine::Window> window;
+};
+
+::testing::AssertionResult Near(const Image& img, glm::ivec2 p, int r, int g, int b, int tolerance = 24) {
+    const Image::Rgba c = img.Pixel(p.x, p.y);
+    if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << p.x << ", " << p.y << ") is (" << int(c.r) << ", " << int(c.g)
+                                         << ", " << int(c.b) << "), expected (" << r << ", " << g << ", " << b << ")";
+}
+
+// Known shapes at known places: a red circle in the middle, a green square
+// in the bottom-left corner, a white square turned half about y (drawn
+// mirrored, not culled) in the top-right, on a blue clear colour.
+TEST_F(GlRenderTest, KnownShapesLandOnKnownPixels) {
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.f, 0.f, 1.f);
+    const float halfWidth = 5.f * kWidth / kHeight;
+
+    MakeSprite("circle", SpriteShape::Circle, {0.f, 0.f, 0.f}, Color(1.f, 0.f, 0.f))
+        ->transform()
+        .SetLocalScale({2.f, 2.f, 1.f});
+    MakeSprite("square", SpriteShape::Square, {-halfWidth + 0.5f, -4.5f, 0.f}, Color(0.f, 1.f, 0.f));
+    auto* turned = MakeSprite("turned", SpriteShape::Square, {halfWidth - 0.5f, 4.5f, 0.f}, Color::White());
+    turned->transform().SetEulerAngles({0.f, 180.f, 0.f});
+
+    const Image img = RenderAndSave("render-known-shapes.png");
+    EXPECT_TRUE(Near(img, PixelOf({0.f, 0.f, 0.f}), 255, 0, 0)) << "circle centre";
+    EXPECT_TRUE(Near(img, PixelOf({0.f, 0.8f, 0.f}), 255, 0, 0)) << "inside the circle's rim";
+    EXPECT_TRUE(Near(img, PixelOf({0.85f, 0.85f, 0.f}), 0, 0, 255)) << "the circle's square corner is empty";
+    EXPECT_TRUE(Near(img, {3, 3}, 0, 255, 0)) << "bottom-left corner";
+    EXPECT_TRUE(Near(img, {kWidth - 4, kHeight - 4}, 255, 255, 255)) << "mirrored square still drawn";
+    EXPECT_TRUE(Near(img, {kWidth / 2, kHeight - 4}, 0, 0, 255)) << "clear colour";
+    // Anti-aliased rim: around the circle's edge (radius ~19 px) most pixels
+    // are a blend of red and blue; an aliased edge has none.
+    int blended = 0;
+    const glm::ivec2 lo = PixelOf({-1.2f, -1.2f, 0.f}), hi = PixelOf({1.2f, 1.2f, 0.f});
+    for (int y = lo.y; y <= hi.y; ++y)
+        for (int x = lo.x; x <= hi.x; ++x) {
+            const Image::Rgba c = img.Pixel(x, y);
+            blended += c.r > 30 && c.r < 225 && c.b > 30;
+        }
+    EXPECT_GT(blended, 40);
+}
+
+// A sprite visible only inside a circular mask; rings and sliced borders
+// keep their holes; the aim line's dots alternate with gaps.
+TEST_F(GlRenderTest, MasksRingsBordersAndDottedLine) {
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.f, 0.f, 0.f);
+
+    auto* mask = World::Get().CreateGameObject("mask")->AddComponent<engine::SpriteMask>();
+    mask->sprite = engine::Sprite::Builtin(SpriteShape::Circle);
+    mask->transform().SetPosition({0.f, -3.f, 0.f});
+    mask->transform().SetLocalScale({1.5f, 1.5f, 1.f});
+    auto* inside = MakeSprite("inside", SpriteShape::Square, {0.f, -3.f, 0.f}, Color(1.f, 1.f, 0.f));
+    inside->transform().SetLocalScale({2.f, 2.f, 1.f});
+    inside->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
+
+    auto* ring = MakeSprite("ring", SpriteShape::Ring, {-1.4f, 0.5f, 0.f}, Color(1.f, 0.f, 1.f));
+    ring->transform().SetLocalScale({2.f, 2.f, 1.f});
+    ring->sprite = std::make_shared<engine::Sprite>(*ring->sprite);
+    ring->sprite->thickness = 0.3f;
+
+    auto* border = MakeSprite("border", SpriteShape::SlicedBorder, {1.4f, 0.5f, 0.f}, Color(0.f, 1.f, 1.f));
+    border->drawMode = engine::SpriteDrawMode::Sliced;
+    border->size = {2.f, 3.f};
+    border->sprite = std::make_shared<engine::Sprite>(*engine::Sprite::Builtin(SpriteShape::SlicedBorder));
+    border->sprite->thickness = 0.3f;
+
+    auto* line = World::Get().CreateGameObject("aim")->AddComponent<engine::LineRenderer>();
+    engine::LoadContext ctx;
+    line->SetSharedMaterial(engine::AssetCache::Load<engine::Material>("content/materials/AimLine.json", ctx));
+    line->positions = {{-2.f, 3.5f, 0.f}, {2.f, 3.5f, 0.f}};
+    line->widthMultiplier = 0.5f;
+    line->material().SetColor(Color::White());
+    line->material().SetVector("_tiling", {4.f / 0.5f, 1.f, 0.f, 0.f});
+
+    const Image img = RenderAndSave("render-masks-lines.png");
+    EXPECT_TRUE(Near(img, PixelOf({0.f, -3.f, 0.f}), 255, 255, 0)) << "inside the mask";
+    EXPECT_TRUE(Near(img, PixelOf({0.9f, -3.9f, 0.f}), 0, 0, 0)) << "the square's corner lies outside the mask";
+    EXPECT_TRUE(Near(img, PixelOf({-1.4f, 0.5f, 0.f}), 0, 0, 0)) << "the ring's hole";
+    EXPECT_TRUE(Near(img, PixelOf({-1.4f, 0.5f + 0.85f, 0.f}), 255, 0, 255)) << "the ring's band";
+    EXPECT_TRUE(Near(img, PixelOf({1.4f, 0.5f, 0.f}), 0, 0, 0)) << "inside the border";
+    EXPECT_TRUE(Near(img, PixelOf({1.4f + 0.88f, 0.5f, 0.f}), 0, 255, 255)) << "the border band keeps 0.3 units";
+    // Dot centres every 0.5 units from x = -1.75; gaps halfway between.
+    EXPECT_TRUE(Near(img, PixelOf({-1.75f, 3.5f, 0.f}), 255, 255, 255, 60)) << "a dot";
+    EXPECT_TRUE(Near(img, PixelOf({-1.5f, 3.5f, 0.f}), 0, 0, 0, 60)) << "a gap";
+}
+
+// Text is rasterised from the system font and drawn where it was asked.
+TEST_F(GlRenderTest, TextDrawsGlyphs) {
+    if (!engine::Font::Default()) GTEST_SKIP() << "no font installed";
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.f, 0.f, 0.f);
+    auto* text = World::Get().CreateGameObject("label")->AddComponent<engine::TextRenderer>();
+    text->text = "HI";
+    text->fontSize = 2.f;
+    text->bold = true;
+    const Image img = RenderAndSave("render-text.png");
+    int lit = 0;
+    const glm::ivec2 lo = PixelOf({-1.5f, -1.f, 0.f}), hi = PixelOf({1.5f, 1.f, 0.f});
+    for (int y = lo.y; y < hi.y; ++y)
+        for (int x = lo.x; x < hi.x; ++x) lit += img.Pixel(x, y).r > 200;
+    EXPECT_GT(lit, 60) << "the letters' strokes";
+    EXPECT_TRUE(Near(img, PixelOf({0.f, 3.f, 0.f}), 0, 0, 0)) << "nothing far from the label";
+}
+
+// Every shipped shader compiles and links on a real driver: a broken file
+// would otherwise only show as a logged error and a fallback look.
+TEST_F(GlRenderTest, EveryShippedShaderCompiles) {
+    MakeCamera(5.f);
+    int shaders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZARNEL_SOURCE_DIR) + "/content/shaders")) {
+        if (entry.path().extension() != ".frag") continue;
+        ++shaders;
+        auto* sr = MakeSprite(entry.path().stem().c_str(), SpriteShape::Square, {0.f, 0.f, 0.f});
+        sr->material().SetShader(entry.path().stem().string());
+    }
+    EXPECT_GE(shaders, 2);
+    RenderAndSave("render-shaders.png");
+    EXPECT_FALSE(engine::Log::Contains("Shader")) << "a shader failed; see the log above";
+}
+
+class NullScreenshotTest : public rendertest::RenderFixture {};
+
+TEST_F(NullScreenshotTest, NullBackendHasNoPixelsToSave) {
+    engine::Renderer::Use(nullptr);
+    std::string error;
+    EXPECT_FALSE(Screenshot::Save(std::string(ZARNEL_BINARY_DIR) + "/never.png", &error));
+    EXPECT_NE(error.find("null renderer"), std::string::npos) << error;
+}
+
+}  // namespace
