@@ -17,7 +17,7 @@
 // never writes into a destroyed object:
 //   TweenHandle TweenVolume(AudioSource& s, float end, float seconds) {
 //       Ref<AudioSource> ref(s);
-//       return Tween::To([ref] { return ref ? ref->volume() : 0.f; },
+//       return Tween::To([ref] { return ref ? ref->volume : 0.f; },
 //                        [ref](float v) { if (ref) ref->SetVolume(v); }, end, seconds).SetTarget(s);
 //   }
 #include <functional>
