@@ -18,26 +18,33 @@ void Engine::AddSystem(FrameSystem* system) {
 
 void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
 
+// Systems are visited by index: one may be added (or removed) from inside a
+// phase, which would invalidate an iterator.
+template <typename F>
+static void EachSystem(const std::vector<FrameSystem*>& systems, F&& f) {
+    for (std::size_t i = 0; i < systems.size(); ++i) f(systems[i]);
+}
+
 int Engine::RunFrame() {
     World& world = World::Get();
-    for (FrameSystem* s : systems_) s->PollInput();
+    EachSystem(systems_, [&](FrameSystem* s) { s->PollInput(); });
     const int steps = Time::BeginFrame();
     for (int i = 0; i < steps; ++i) {
         Time::BeginFixedStep();
         world.RunFixedUpdate();
         const float step = Time::fixedDeltaTime();
-        for (FrameSystem* s : systems_) s->FixedStep(step);
+        EachSystem(systems_, [&](FrameSystem* s) { s->FixedStep(step); });
         Time::EndFixedStep();
     }
     world.RunStarts();
     world.RunUpdate();
     world.RunRoutines();
-    for (FrameSystem* s : systems_) s->AdvanceTweens();
-    for (FrameSystem* s : systems_) s->AdvanceAnimators();
+    EachSystem(systems_, [&](FrameSystem* s) { s->AdvanceTweens(); });
+    EachSystem(systems_, [&](FrameSystem* s) { s->AdvanceAnimators(); });
     world.RunLateUpdate();
-    for (FrameSystem* s : systems_) s->Render();
+    EachSystem(systems_, [&](FrameSystem* s) { s->Render(); });
     world.EndOfFrame();
-    for (FrameSystem* s : systems_) s->EndOfFrame();
+    EachSystem(systems_, [&](FrameSystem* s) { s->EndOfFrame(); });
     Time::EndFrame();
     return steps;
 }

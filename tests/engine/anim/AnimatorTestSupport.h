@@ -1,0 +1,61 @@
+#pragma once
+// Shared set-up of the animator suites: a fresh world and clock per case,
+// controllers read from JSON text, and a component that counts the
+// animation events it receives.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/LoadContext.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace animtest {
+
+inline constexpr const char* kFile = "content/anim/Test.json";
+
+inline std::shared_ptr<engine::AnimatorController> ControllerFrom(const std::string& text) {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = kFile;
+    engine::LoadContext ctx;
+    ctx.file = kFile;
+    ctx.object = "AnimatorController";
+    engine::ReadAnimatorController(*c, nlohmann::json::parse(text), ctx);
+    return c;
+}
+
+class AnimatorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+        engine::Log::ClearBuffer();
+        engine::AnimatorSystem::Install();
+    }
+    void TearDown() override {
+        engine::AnimatorSystem::Uninstall();
+        engine::World::Reset();
+        engine::Log::ClearBuffer();
+    }
+    engine::Animator& MakeAnimator(const std::string& controllerText, const char* name = "Menu") {
+        root = engine::World::Get().CreateGameObject(name);
+        auto* a = root->AddComponent<engine::Animator>();
+        a->controller = ControllerFrom(controllerText);
+        return *a;
+    }
+    engine::GameObject* Child(const char* name) {
+        return engine::World::Get().CreateGameObject(name, &root->transform());
+    }
+
+    engine::GameObject* root = nullptr;
+};
+
+}  // namespace animtest
