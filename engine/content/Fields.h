@@ -206,7 +206,10 @@ struct FieldCodec<std::vector<T>> {
         out.clear();
         out.resize(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
-            LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            std::string index = "[";
+            index += std::to_string(i);
+            index += ']';
+            LoadContext::FieldScope scope(ctx, std::move(index));
             // In place: a reference inside an element is assigned later, by address.
             FieldCodec<T>::Read(out[i], v[i], ctx);
         }

@@ -88,6 +88,9 @@ public:
     void Unregister(AreaEffector2D& effector);
     // Pushes a body's changed fields to Box2D now.
     void ApplyBodyFields(Rigidbody2D& body);
+    // Delivers the exits that a change made outside a step caused (a body
+    // switched to another type or out of the simulation ends its contacts).
+    void DeliverPendingExits() { dispatcher_.DeliverIfIdle(); }
     // Writes a body's pose to its transform if it moved; false when nothing
     // was written. `exact` writes even the smallest turn (an explicit SetRotation).
     bool WriteBack(Rigidbody2D& body, bool exact = false);

@@ -33,7 +33,10 @@ void Rigidbody2D::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Rigidbody2D::OnDisable() { PhysicsWorld::Get().Unregister(*this); }
 
 void Rigidbody2D::ApplyNow() {
-    if (body_) PhysicsWorld::Get().ApplyBodyFields(*this);
+    if (!body_) return;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.ApplyBodyFields(*this);
+    world.DeliverPendingExits();
 }
 
 b2Vec2 Rigidbody2D::Unfrozen(b2Vec2 v) const {

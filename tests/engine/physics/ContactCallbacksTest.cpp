@@ -111,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"ObjectDestroyed", [](GameObject& f) { Destroy(&f); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ContactCallbacks, BodyTakenOutOfTheSimulationExitsAtOnce) {
+    GameObject* ball = MakeBall("ball", {0.f, 0.f});
+    MakeBox("field", {0.f, 0.f}, {2.f, 2.f}, true);
+    Steps(2);
+    ASSERT_EQ(Count("ball", "TriggerEnter"), 1);
+    Body(ball).SetSimulated(false);
+    EXPECT_EQ(Count("ball", "TriggerExit"), 1) << "before any further step";
+    EXPECT_EQ(Count("field", "TriggerExit"), 1);
+    Body(ball).SetSimulated(true);
+    Steps(2);
+    EXPECT_EQ(Count("ball", "TriggerEnter"), 2);
+}
+
 TEST_F(ContactCallbacks, DisablingInsideTheStepsCallbacksExitsAfterThatCallback) {
     MakeBall("ball", {0.f, 0.f}, {5.f, 0.f});
     GameObject* wall = MakeBox("wall", {2.f, 0.f}, {0.5f, 4.f});
