@@ -435,6 +435,15 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
     if constexpr (std::is_base_of_v<Component, T>) {
         info.isComponent = true;
         info.objectOf = [](Component* c) -> void* { return static_cast<void*>(static_cast<T*>(c)); };
+        // &T::Update names Component::Update unless T (or a base between)
+        // overrides it; an override declared private is not reachable from
+        // here, which also tells that there is one.
+        if constexpr (requires { &T::Update; })
+            info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        if constexpr (requires { &T::FixedUpdate; })
+            info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        if constexpr (requires { &T::LateUpdate; })
+            info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
     }
     TypeBuilder<T> builder(info);

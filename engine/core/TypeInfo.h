@@ -52,6 +52,9 @@ public:
     // The address field accessors expect for a component of this type (the
     // component's own type may have other bases before Component).
     void* (*objectOf)(Component*) = nullptr;
+    // Which per-frame calls the type overrides; a phase visits only those
+    // components (unknown types are assumed to have all three).
+    bool hasUpdate = true, hasFixedUpdate = true, hasLateUpdate = true;
     void* ObjectOf(Component& c) const { return objectOf ? objectOf(&c) : static_cast<void*>(&c); }
     const void* ObjectOf(const Component& c) const { return ObjectOf(const_cast<Component&>(c)); }
 

@@ -324,26 +324,42 @@ const std::vector<Component*>& World::ComponentsInOrder() {
             int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
             return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
         });
+        updateList_.clear();
+        fixedList_.clear();
+        lateList_.clear();
+        for (Component* c : ordered_) {
+            const TypeInfo& t = c->Type();
+            if (t.hasUpdate) updateList_.push_back(c);
+            if (t.hasFixedUpdate) fixedList_.push_back(c);
+            if (t.hasLateUpdate) lateList_.push_back(c);
+        }
         orderDirty_ = false;
     }
     return ordered_;
 }
 
-void World::RunPhase(void (Component::*method)(), const char* name, bool requireStarted) {
-    const auto& list = ComponentsInOrder();
+void World::RunPhase(const std::vector<Component*>& list, void (Component::*method)(), const char* name) {
     scratch_.clear();
     for (Component* c : list) scratch_.emplace_back(c, c->Id());
     for (auto& [c, id] : scratch_) {
         if (Object::Resolve(id) != c) continue;  // destroyed earlier in this phase
-        if (!c->enabledCalled_ || !c->isActiveAndEnabled()) continue;
-        if (requireStarted && !c->started_) continue;
+        if (!c->started_ || !c->enabledCalled_ || !c->isActiveAndEnabled()) continue;
         Call(*c, name, [&] { (c->*method)(); });
     }
 }
 
-void World::RunFixedUpdate() { RunPhase(&Component::FixedUpdate, "FixedUpdate", true); }
-void World::RunUpdate() { RunPhase(&Component::Update, "Update", true); }
-void World::RunLateUpdate() { RunPhase(&Component::LateUpdate, "LateUpdate", true); }
+void World::RunFixedUpdate() {
+    ComponentsInOrder();
+    RunPhase(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+}
+void World::RunUpdate() {
+    ComponentsInOrder();
+    RunPhase(updateList_, &Component::Update, "Update");
+}
+void World::RunLateUpdate() {
+    ComponentsInOrder();
+    RunPhase(lateList_, &Component::LateUpdate, "LateUpdate");
+}
 void World::RunRoutines() { routines_.Tick(); }
 
 void World::RunStarts() {

@@ -139,13 +139,15 @@ private:
     void MarkDestroyed(GameObject& go);
     void FreeObject(GameObject* go);
     void FreeComponent(Component* c);
-    void RunPhase(void (Component::*method)(), const char* name, bool requireStarted);
+    void RunPhase(const std::vector<Component*>& list, void (Component::*method)(), const char* name);
     GameObject* CloneHierarchy(const GameObject& original, Transform* parent, class CloneContext& ctx,
                                std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, creation order
     std::vector<Component*> ordered_;     // execution order
+    // The same order, only the components whose type overrides the call.
+    std::vector<Component*> updateList_, fixedList_, lateList_;
     bool orderDirty_ = true;
     std::vector<std::pair<Component*, ObjectId>> scratch_;
     std::vector<ObjectId> pendingStart_;

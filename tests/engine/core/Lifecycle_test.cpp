@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/content/Fields.h"
 #include "tests/engine/core/CoreProbes.h"
 
 namespace coretest {
@@ -243,5 +244,27 @@ TEST_F(Lifecycle, AnInactiveObjectSwitchedOnInsideABatchAwakesWhenTheBatchEnds) 
     EXPECT_EQ(Journal(), (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
 }
 
+// The frame phases visit only types that override a call; an override the
+// registry cannot see (declared private) must still be called.
+class PrivateUpdater final : public engine::Component {
+    ZARNEL_COMPONENT(PrivateUpdater)
+public:
+    int updates = 0, lateUpdates = 0;
+
+private:
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST_F(Lifecycle, PerFrameOverridesAreCalledEvenWhenDeclaredPrivate) {
+    auto* c = Make("private")->AddComponent<PrivateUpdater>();
+    EXPECT_TRUE(PrivateUpdater::StaticType().hasUpdate);
+    Frames(3);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_EQ(c->lateUpdates, 3);
+}
+
 }  // namespace
 }  // namespace coretest
+
+ZARNEL_REGISTER(coretest::PrivateUpdater, "PrivateUpdater") {}
