@@ -207,6 +207,13 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.writtenRotation_ = rb.transform().rotation();
     rb.massDirty_ = true;
     ApplyMass(rb);
+    if (rb.body_->GetType() == b2_dynamicBody) {
+        if (rb.pendingImpulse_.x != 0.f || rb.pendingImpulse_.y != 0.f)
+            rb.body_->ApplyLinearImpulseToCenter(rb.Unfrozen(rb.pendingImpulse_), true);
+        if (rb.pendingForce_.x != 0.f || rb.pendingForce_.y != 0.f)
+            rb.body_->ApplyForceToCenter(rb.Unfrozen(rb.pendingForce_), true);
+    }
+    rb.pendingImpulse_ = rb.pendingForce_ = b2Vec2(0.f, 0.f);
     ++attachEpoch_;
 }
 

@@ -160,7 +160,13 @@ float Rigidbody2D::inertia() const {
 // ---- motion ----
 
 void Rigidbody2D::AddForce(glm::vec2 force, ForceMode2D mode) {
-    if (!body_ || body_->GetType() != b2_dynamicBody || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
+    if (!std::isfinite(force.x) || !std::isfinite(force.y)) return;
+    if (!body_) {
+        if (bodyType != RigidbodyType2D::Dynamic) return;
+        (mode == ForceMode2D::Impulse ? pendingImpulse_ : pendingForce_) += b2Vec2(force.x, force.y);
+        return;
+    }
+    if (body_->GetType() != b2_dynamicBody) return;
     const b2Vec2 f = Unfrozen(b2Vec2(force.x, force.y));
     if (mode == ForceMode2D::Impulse)
         body_->ApplyLinearImpulseToCenter(f, true);

@@ -141,6 +141,10 @@ private:
     b2Vec2 frozenPosition_{0.f, 0.f};
     // Velocity set before the body exists (a batch still loading).
     b2Vec2 pendingVelocity_{0.f, 0.f};
+    // Forces and impulses given before the body exists in Box2D (in Awake or
+    // Start, before the first fixed step): applied when it is made.
+    b2Vec2 pendingImpulse_{0.f, 0.f};
+    b2Vec2 pendingForce_{0.f, 0.f};
     float pendingAngularVelocity_ = 0.f;
     // MovePosition / MoveRotation waiting for the next step.
     bool moveQueued_ = false, turnQueued_ = false;

@@ -273,3 +273,22 @@ TEST_F(Rigidbody2DTest, SceneFieldsReadByName) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+using namespace engine;
+
+// A fling given while a scene is still being built (before the body exists
+// in Box2D) must not be lost.
+TEST_F(Rigidbody2DTest, AnImpulseGivenBeforeTheBodyExistsIsAppliedWhenItIsMade) {
+    World::Get().BeginBatch();
+    GameObject* ball = MakeBall("early", {0.f, 0.f});
+    Body(ball).AddForce({2.f, 0.f}, ForceMode2D::Impulse);
+    World::Get().EndBatch();
+    Steps(5);
+    EXPECT_GT(Body(ball).velocity().x, 0.5f);
+    EXPECT_GT(Body(ball).position().x, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
