@@ -1,0 +1,84 @@
+#pragma once
+// LevelController: the abstract base of the one level controller of every
+// level scene. It holds the level's identity (pack, number, next scene), its
+// lifecycle events, its pause state and the routines of the level's flows,
+// which the concrete controller fills in.
+//
+// Reach the current scene's controller through LevelController::Instance();
+// it is none in a scene without one (the menu), and callers check for that.
+// A routine operation only makes the routine; its caller starts it.
+//
+// Events take no arguments and call their listeners in the order they were
+// added (a listener added twice runs twice). Listeners usually subscribe
+// before their first frame and die with the scene, as the controller does.
+//
+// Units: colorUpdateTime is seconds. Main thread only.
+//
+// The boundary walls, the level's colour, its settings asset and its
+// background parameters are added with the walls, the palette and the
+// background.
+#include <cstdint>
+
+#include "engine/content/Fields.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "game/core/DestructibleSingleton.h"
+#include "game/core/GameTypes.h"
+#include "game/core/SceneReference.h"
+
+class LevelController : public DestructibleSingleton<LevelController> {
+    ZARNEL_COMPONENT(LevelController)
+public:
+    // Width-to-height ratio that level layouts are designed for (9 / 16).
+    static constexpr float EXPECTED_RATIO = 0.5625f;
+
+    engine::Event<> startedLoad;
+    engine::Event<> finishedLoad;
+    engine::Event<> startedReload;
+    engine::Event<> middleReload;  // level objects return to their start state here
+    engine::Event<> finishedReload;
+    engine::Event<> startedEnd;
+    engine::Event<> finishedEnd;
+    engine::Event<> playerDied;
+    engine::Event<> playerWon;
+
+    PackName pack = PackName::NONE;
+    std::int32_t levelNumber = 0;
+    Tolvane::Utils::SceneReference sceneToLoad;
+    float colorUpdateTime = 1.f;             // seconds
+    engine::Ref<engine::GameObject> player;  // found by the start routine
+    // Busy while a start, reload or end routine runs; a reload or end asked
+    // for meanwhile is refused.
+    bool loadingLevel = false;
+
+    virtual engine::Routine ReloadLevel() = 0;
+    virtual engine::Routine EndLevel() = 0;
+    virtual void PlayerDied() = 0;
+    virtual engine::Routine PlayerWon() = 0;
+    virtual engine::Routine PlayerSkipped() = 0;
+    // Stops the global time scale and the fixed step (and resumes them at 1
+    // and the normal step: an aim slow motion from before the pause is not
+    // brought back).
+    virtual void PauseLevel();
+    virtual void ResumeLevel();
+
+    bool isLevelPaused() const { return levelPaused; }
+
+protected:
+    virtual bool checkWin() = 0;
+    virtual engine::Routine SetupStart() = 0;
+
+    void InvokeStartedLoad() { startedLoad.Invoke(); }
+    void InvokeFinishedLoad() { finishedLoad.Invoke(); }
+    void InvokeStartedReload() { startedReload.Invoke(); }
+    void InvokeMiddleReload() { middleReload.Invoke(); }
+    void InvokeFinishedReload() { finishedReload.Invoke(); }
+    void InvokeStartedEnd() { startedEnd.Invoke(); }
+    void InvokeFinishedEnd() { finishedEnd.Invoke(); }
+    void InvokePlayerDied() { playerDied.Invoke(); }
+    void InvokePlayerWon() { playerWon.Invoke(); }
+
+    bool levelPaused = false;
+};
