@@ -210,14 +210,7 @@ void ReadAnimationClip(AnimationClip& out, const json& v, LoadContext& ctx) {
 }
 
 std::shared_ptr<AnimationClip> AssetTraits<AnimationClip>::Load(const std::string& path, LoadContext& ctx) {
-    json doc = AssetCache::ReadJson(path, ctx);
-    LoadContext inner;
-    inner.file = path;
-    inner.object = "AnimationClip";
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = path;
-    ReadAnimationClip(*clip, doc, inner);
-    return clip;
+    return LoadJsonAsset<AnimationClip>(path, ctx, "AnimationClip", ReadAnimationClip);
 }
 
 }  // namespace engine

@@ -201,14 +201,7 @@ void ReadAnimatorController(AnimatorController& out, const json& v, LoadContext&
 }
 
 std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::Load(const std::string& path, LoadContext& ctx) {
-    json doc = AssetCache::ReadJson(path, ctx);
-    LoadContext inner;
-    inner.file = path;
-    inner.object = "AnimatorController";
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = path;
-    ReadAnimatorController(*controller, doc, inner);
-    return controller;
+    return LoadJsonAsset<AnimatorController>(path, ctx, "AnimatorController", ReadAnimatorController);
 }
 
 }  // namespace engine

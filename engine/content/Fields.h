@@ -330,6 +330,20 @@ struct AssetTraits<T, std::enable_if_t<IsRecord<T>::value>> {
     }
 };
 
+// Reads the JSON file at `path` into a new asset through
+// read(T&, const json&, LoadContext&); messages name the file and `kind`.
+template <typename T, typename Read>
+std::shared_ptr<T> LoadJsonAsset(const std::string& path, LoadContext& ctx, const char* kind, Read&& read) {
+    json doc = AssetCache::ReadJson(path, ctx);
+    LoadContext inner;
+    inner.file = path;
+    inner.object = kind;
+    auto asset = std::make_shared<T>();
+    asset->name = path;
+    read(*asset, doc, inner);
+    return asset;
+}
+
 template <typename T>
 std::shared_ptr<T> AssetCache::Load(const std::string& path, LoadContext& ctx) {
     if (auto found = Find(typeid(T), path)) return std::static_pointer_cast<T>(found);

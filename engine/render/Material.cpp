@@ -130,14 +130,7 @@ void ReadMaterial(Material& out, const json& v, LoadContext& ctx) {
 }
 
 std::shared_ptr<Material> AssetTraits<Material>::Load(const std::string& path, LoadContext& ctx) {
-    json doc = AssetCache::ReadJson(path, ctx);
-    LoadContext inner;
-    inner.file = path;
-    inner.object = "Material";
-    auto m = std::make_shared<Material>();
-    m->name = path;
-    ReadMaterial(*m, doc, inner);
-    return m;
+    return LoadJsonAsset<Material>(path, ctx, "Material", ReadMaterial);
 }
 
 // ------------------------------------------------------------------ slots --
