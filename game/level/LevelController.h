@@ -14,12 +14,12 @@
 //
 // Units: colorUpdateTime is seconds. Main thread only.
 //
-// The boundary walls, the level's colour, its settings asset and its
-// background parameters are added with the walls, the palette and the
-// background.
+// The boundary walls are added with the wall builder.
 #include <cstdint>
+#include <memory>
 
 #include "engine/content/Fields.h"
+#include "engine/core/Color.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -27,6 +27,9 @@
 #include "game/core/DestructibleSingleton.h"
 #include "game/core/GameTypes.h"
 #include "game/core/SceneReference.h"
+
+struct BackgroundInfo;
+struct LevelBasicSettings;
 
 class LevelController : public DestructibleSingleton<LevelController> {
     ZARNEL_COMPONENT(LevelController)
@@ -47,7 +50,8 @@ public:
     PackName pack = PackName::NONE;
     std::int32_t levelNumber = 0;
     Tolvane::Utils::SceneReference sceneToLoad;
-    float colorUpdateTime = 1.f;             // seconds
+    std::shared_ptr<LevelBasicSettings> levelSettings;
+    float colorUpdateTime = 1.f;  // seconds
     engine::Ref<engine::GameObject> player;  // found by the start routine
     // Busy while a start, reload or end routine runs; a reload or end asked
     // for meanwhile is refused.
@@ -66,6 +70,13 @@ public:
 
     bool isLevelPaused() const { return levelPaused; }
 
+    // This level's background parameters (authored as "BackgroundInfo").
+    const std::shared_ptr<BackgroundInfo>& backgroundInfo() const { return BackgroundInfo_; }
+    // The level's shape colour: the background's effect colour scaled by the
+    // settings' brightness, opaque. White with an error when the level lacks
+    // either asset.
+    engine::Color GetColor() const;
+
 protected:
     virtual bool checkWin() = 0;
     virtual engine::Routine SetupStart() = 0;
@@ -81,4 +92,7 @@ protected:
     void InvokePlayerWon() { playerWon.Invoke(); }
 
     bool levelPaused = false;
+    std::shared_ptr<BackgroundInfo> BackgroundInfo_;
+
+    friend struct LevelControllerFields;
 };
