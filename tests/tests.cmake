@@ -8,3 +8,7 @@ if(ZARNEL_CLANGXX)
     COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh fuzz_save_loader 20 ${CMAKE_BINARY_DIR}/fuzz)
   set_tests_properties(fuzz.save_loader PROPERTIES TIMEOUT 400)
 endif()
+
+# Every shipped scene and prefab checked the way a load checks it.
+add_test(NAME content.check COMMAND zarnel --check-content WORKING_DIRECTORY ${ZARNEL_ROOT})
+set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")

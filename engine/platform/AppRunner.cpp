@@ -11,10 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/AppWindow.h"
+#include "engine/platform/ContentCheck.h"
 #include "engine/platform/EngineSystems.h"
 #include "engine/platform/ExitReport.h"
 #include "engine/platform/FrameLimiter.h"
@@ -44,6 +46,15 @@ double QuantiseFrameTime(double seconds) {
 }
 
 void PrintError(const std::string& message) { std::cerr << "zarnel: " << message << "\n"; }
+
+// Every fault on stderr, one summary line on stdout.
+int CheckContent() {
+    const ContentCheckReport report = ContentCheck::Run(SceneManager::kBuildListPath);
+    for (const std::string& e : report.errors) PrintError(e);
+    std::cout << "content check: " << report.scenes << " scenes, " << report.prefabs << " prefabs, "
+              << report.errors.size() << (report.errors.size() == 1 ? " fault" : " faults") << "\n";
+    return report.errors.empty() ? AppRunner::kExitOk : AppRunner::kExitError;
+}
 
 }  // namespace
 
@@ -104,6 +115,7 @@ int AppRunner::Main(int argc, const char* const* argv) {
         std::cout << CommandLine::Usage();
         return kExitOk;
     }
+    if (parsed.options.checkContent) return CheckContent();
     LaunchOptions::SetCurrent(parsed.options);
     AppInfo::SetDevelopmentRun(parsed.options.debug);
     if (parsed.options.debug) Log::SetEnabled(true);

@@ -15,6 +15,7 @@
 //   --debug             log on
 //   --seed N            seed every random draw, so runs repeat
 //   --stats             print frame-time statistics at exit
+//   --check-content     check all content (ContentCheck.h) and exit
 //   --help              this text
 // Values may also be written --flag=value. Parse never exits: it returns
 // the options or the reason they are wrong, and the app prints the usage.
@@ -42,6 +43,7 @@ struct LaunchOptions {
     bool debug = false;
     std::optional<std::uint64_t> seed;
     bool stats = false;
+    bool checkContent = false;
     bool help = false;
 
     // The options of this process (defaults until the app has parsed its

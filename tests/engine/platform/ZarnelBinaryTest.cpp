@@ -137,6 +137,36 @@ TEST_F(ZarnelBinary, AMissingSceneIsAContentErrorAndExitsOne) {
     }
 }
 
+TEST_F(ZarnelBinary, CheckContentReportsEveryFaultOfScenesAndPrefabs) {
+    // A content root of its own: one good scene, one with an unknown
+    // component, and a prefab that no scene uses with an unknown field.
+    const fs::path root = dir_ / "root";
+    fs::create_directories(root / "content/scenes");
+    fs::create_directories(root / "content/prefabs/fx");
+    auto write = [&](const char* path, const char* text) { std::ofstream(root / path) << text; };
+    write("content/scenes/build.json",
+          R"({"scenes": ["content/scenes/Good.json", "content/scenes/Bad.json"]})");
+    write("content/scenes/Good.json", R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}]})");
+    write("content/scenes/Bad.json", R"({"objects": [{"name": "Thing", "components": [{"type": "NoSuchThing"}]}]})");
+    write("content/prefabs/fx/Ring.json",
+          R"({"name": "Ring", "components": [{"type": "SpriteRenderer", "fields": {"colour": "#FFFFFF"}}]})");
+
+    Result bad = Run({"--check-content"}, {{"ZARNEL_CONTENT_ROOT", root.string()}});
+    EXPECT_EQ(bad.status, 1) << bad.err;
+    EXPECT_NE(bad.err.find("content/scenes/Bad.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("NoSuchThing"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("content/prefabs/fx/Ring.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("colour"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("Good.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.out.find("content check: 2 scenes, 1 prefabs, 2 faults"), std::string::npos) << bad.out;
+
+    fs::remove(root / "content/scenes/Bad.json");
+    fs::remove(root / "content/prefabs/fx/Ring.json");
+    write("content/scenes/build.json", R"({"scenes": ["content/scenes/Good.json"]})");
+    Result good = Run({"--check-content"}, {{"ZARNEL_CONTENT_ROOT", root.string()}});
+    EXPECT_EQ(good.status, 0) << good.err;
+}
+
 TEST_F(ZarnelBinary, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     Result r = Run({"--frames", "3"}, {{"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}});
     EXPECT_EQ(r.status, 1);

@@ -1,0 +1,28 @@
+#pragma once
+// ContentCheck: `zarnel --check-content` — every scene of the build list and
+// every prefab file under content/prefabs is read and checked exactly as a
+// load would check it (fields, types, references, assets), without building
+// anything. Each fault is one line "file: object: component: field: why" as
+// the content reader words it.
+//
+// Prefabs are checked on their own too, since a template that no scene
+// places yet (a pooled effect, a level object in the making) would otherwise
+// wait for the first scene that uses it to show its faults.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ContentCheckReport {
+    int scenes = 0;
+    int prefabs = 0;
+    std::vector<std::string> errors;
+};
+
+class ContentCheck {
+public:
+    // Reads the build list at `buildList` (a content path) and checks all.
+    static ContentCheckReport Run(const std::string& buildList);
+};
+
+}  // namespace engine
