@@ -1,7 +1,10 @@
 #include "game/level/LevelBasicSettings.h"
 
 ZARNEL_REGISTER(LevelBasicSettings, "LevelBasicSettings") {
-    b.Field("colorBrightness", &LevelBasicSettings::colorBrightness)
+    b.Field("wallStartEffects", &LevelBasicSettings::wallStartEffects)
+        .Field("wallIdleEffects", &LevelBasicSettings::wallIdleEffects)
+        .Field("wallEndEffects", &LevelBasicSettings::wallEndEffects)
+        .Field("colorBrightness", &LevelBasicSettings::colorBrightness)
         .Field("tagWall", &LevelBasicSettings::tagWall)
         .Field("tagLeft", &LevelBasicSettings::tagLeft)
         .Field("tagRight", &LevelBasicSettings::tagRight)
