@@ -30,7 +30,9 @@ ZARNEL_REGISTER(GameController, "GameController") {
         .Field("inverseAim", &GameController::inverseAim)
         .Field("relativeAim", &GameController::relativeAim)
         .Field("debugMode", &GameController::debugMode)
-        .Field("debugObject", &GameController::debugObject);
+        .Field("debugObject", &GameController::debugObject)
+        .Field("defBackground", &GameController::defBackground)
+        .Field("aimMat", &GameController::aimMat);
 }
 
 namespace {

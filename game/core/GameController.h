@@ -12,10 +12,8 @@
 // Units: time scale is a factor (1 = normal), the fixed step is seconds of
 // game time (0.02 normally). Volumes in the settings store are 0 to 10.
 // Main thread only.
-//
-// The default background parameters and the aim line's material are added
-// with the background and the aim line.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -23,6 +21,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "game/atmosphere/BackgroundInfo.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ParPool.h"
 #include "game/core/SaveData.h"
@@ -47,6 +47,8 @@ public:
     bool relativeAim = true;
     bool debugMode = false;
     engine::Ref<engine::GameObject> debugObject;  // may be absent
+    std::shared_ptr<BackgroundInfo> defBackground;  // the background when nothing is stored
+    std::shared_ptr<engine::Material> aimMat;       // the aim line's shared material
 
     // Run-time flags other components read and write directly.
     bool leavingLevel = false;

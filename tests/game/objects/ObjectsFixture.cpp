@@ -1,0 +1,124 @@
+#include "tests/game/objects/ObjectsFixture.h"
+
+#include <unistd.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/NullAudio.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/SaveData.h"
+
+namespace objects_test {
+
+ZARNEL_REGISTER(TestLevel, "ObjectsTestLevel") { b.Base<LevelController>(); }
+ZARNEL_REGISTER(TestBall, "ObjectsTestBall") {}
+ZARNEL_REGISTER(TestAchievements, "ObjectsTestAchievements") {}
+
+namespace {
+
+const std::string kLevelA = "tests/content/fixtures/game/level_a.json";
+const std::string kLevelB = "tests/content/fixtures/game/level_b.json";
+
+}  // namespace
+
+void LevelObjectsTest::SetUp() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zarnel-objects-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    engine::World::Reset();
+    engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+    engine::Tweens::Reset();
+    engine::TweenSystem::Install();
+    engine::PhysicsWorld::Reset();
+    engine::ObjectPool::Reset();
+    engine::Audio::Use(std::make_unique<engine::NullAudio>());
+    engine::AudioListener::SetVolume(1.f);
+    engine::Folders::SetRoot(dir_);
+    engine::SettingsStore::Instance().Reset();
+    engine::SettingsStore::Instance().Open(dir_ / "config");
+    engine::Log::SetEnabled(true);
+    engine::Log::SetEcho(false);
+    engine::Log::ClearBuffer();
+    engine::SceneManager::Reset();
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::SetBuildList({kLevelA, kLevelB}, &error)) << error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
+
+    engine::World& world = engine::World::Get();
+    world.BeginBatch();
+    controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
+    controller->mainMenu = {kLevelB};
+    controller->endScene = {kLevelB};
+    controller->firstLevel = {kLevelA};
+    controller->debugMode = true;  // keeps the log on
+
+    Sound wave;
+    wave.name = "wave";
+    wave.volume = 1.f;
+    wave.volumeVariance = 0.f;
+    wave.pitchVariance = 0.f;
+    wave.loop = true;
+    wave.clip = engine::AudioClip::FromSamples(std::vector<std::int16_t>(8000, 0), 1, 8000, "wave", &error);
+    ASSERT_TRUE(wave.clip) << error;
+    audio = world.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    audio->sounds = {wave};
+
+    level = world.CreateGameObject("Level")->AddComponent<TestLevel>();
+    world.EndBatch();
+}
+
+void LevelObjectsTest::TearDown() {
+    engine::World::Reset();
+    engine::PhysicsWorld::Reset();
+    engine::ObjectPool::Reset();
+    engine::Tweens::Reset();
+    engine::TweenSystem::Uninstall();
+    engine::Audio::Use(nullptr);
+    engine::SettingsStore::Instance().Reset();
+    engine::SceneManager::Reset();
+    engine::Folders::SetRoot({});
+    engine::Log::SetEnabled(true);
+    engine::Log::SetEcho(true);
+    engine::Log::ClearBuffer();
+    Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;
+    std::filesystem::remove_all(dir_);
+}
+
+void LevelObjectsTest::Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
+}
+
+void LevelObjectsTest::Steps(int steps) {
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Get();
+    const std::int64_t target = physics.stepCount() + steps;
+    for (int guard = 0; physics.stepCount() < target && guard < steps * 4; ++guard) engine::Engine::Get().RunFrame();
+    ASSERT_EQ(physics.stepCount(), target) << "the frame loop ran no physics steps";
+}
+
+engine::GameObject* LevelObjectsTest::MakeBall(glm::vec2 position, glm::vec2 velocity, bool plain) {
+    engine::World& world = engine::World::Get();
+    world.BeginBatch();
+    engine::GameObject* go = world.CreateGameObject(plain ? "Crate" : "Ball");
+    if (!plain) go->tag = "Player";
+    go->transform().SetPosition({position, 0.f});
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    go->AddComponent<engine::CircleCollider2D>()->radius = 0.25f;
+    if (!plain) go->AddComponent<TestBall>();
+    body->SetVelocity(velocity);
+    world.EndBatch();
+    return go;
+}
+
+}  // namespace objects_test
