@@ -6,6 +6,7 @@
 
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
+#include "engine/content/Prefab.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 
@@ -19,6 +20,11 @@ struct State {
     std::uint64_t epoch = 1;
     // The latest LoadScene request; an older one still queued gives way.
     std::uint64_t latestRequest = 0;
+    // Prefabs placed before the first scene, read (at the first load) but
+    // not yet placed, and whether the first activation has happened.
+    std::vector<std::string> persistent;
+    std::vector<std::shared_ptr<Prefab>> persistentRead;
+    bool persistentPlaced = false;
 };
 
 State& S() {
@@ -76,6 +82,62 @@ bool SceneManager::SetBuildList(std::vector<std::string> scenes, std::string* er
     }
     S().scenes = std::move(scenes);
     S().indices = std::move(indices);
+    S().persistent.clear();
+    S().persistentRead.clear();
+    return true;
+}
+
+namespace {
+
+// A persistent prefab entry: a canonical content path, listed once. Whether
+// the file exists and reads is found at the first load (a missing file is
+// then the load's content error, with the file named).
+std::string PersistentEntryProblem(const std::vector<std::string>& list, std::size_t i) {
+    std::string why;
+    if (!ContentPaths::IsCanonical(list[i], &why)) return "bad content path \"" + list[i] + "\": " + why;
+    for (std::size_t j = 0; j < i; ++j)
+        if (list[j] == list[i]) return "\"" + list[i] + "\" is listed twice (first at " + std::to_string(j) + ")";
+    return {};
+}
+
+}  // namespace
+
+bool SceneManager::SetPersistentPrefabs(std::vector<std::string> prefabs, std::string* error) {
+    for (std::size_t i = 0; i < prefabs.size(); ++i) {
+        if (std::string problem = PersistentEntryProblem(prefabs, i); !problem.empty()) {
+            problem = "persistent prefab " + std::to_string(i) + ": " + problem;
+            if (error)
+                *error = problem;
+            else
+                Log::EngineError(problem);
+            return false;
+        }
+    }
+    S().persistent = std::move(prefabs);
+    S().persistentRead.clear();
+    return true;
+}
+
+const std::vector<std::string>& SceneManager::PersistentPrefabs() { return S().persistent; }
+
+bool SceneManager::PersistentPlaced() { return S().persistentPlaced; }
+
+bool SceneManager::ReadPersistent(std::vector<std::string>& errors) {
+    State& st = S();
+    if (st.persistentPlaced || st.persistentRead.size() == st.persistent.size()) return true;
+    std::vector<std::shared_ptr<Prefab>> read;
+    for (const std::string& path : st.persistent) {
+        std::vector<std::string> mine;
+        std::shared_ptr<Prefab> prefab = Prefab::Read(path, mine);
+        if (!prefab) {
+            for (std::string& e : mine) errors.push_back("persistent prefab " + path + ": " + e);
+            if (mine.empty()) errors.push_back("persistent prefab " + path + " cannot be read");
+            continue;
+        }
+        read.push_back(std::move(prefab));
+    }
+    if (!errors.empty()) return false;
+    st.persistentRead = std::move(read);
     return true;
 }
 
@@ -83,15 +145,30 @@ bool SceneManager::LoadBuildList(const std::string& path, std::string* error) {
     LoadContext ctx;
     ctx.file = path;
     std::vector<std::string> scenes;
+    std::vector<std::string> persistent;
     try {
         const json doc = AssetCache::ReadJson(path, ctx);
         if (!doc.is_object() || !doc.contains("scenes"))
             WrongType(ctx, doc, "a build list {\"scenes\": [\"content/scenes/….json\", …]}");
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "scenes" && it.key() != "comment") {
+            if (it.key() != "scenes" && it.key() != "persistent" && it.key() != "comment") {
                 LoadContext::FieldScope field(ctx, it.key());
-                ctx.Fail("unknown key of a build list (it has scenes)");
+                ctx.Fail("unknown key of a build list (it has scenes, persistent)");
             }
+        if (doc.contains("persistent")) {
+            LoadContext::FieldScope field(ctx, "persistent");
+            const json& list = doc["persistent"];
+            if (!list.is_array()) WrongType(ctx, list, "a list of prefab paths");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                LoadContext::FieldScope entry(ctx, "[" + std::to_string(i) + "]");
+                if (!list[i].is_string()) WrongType(ctx, list[i], "a prefab path");
+                persistent.push_back(list[i].get<std::string>());
+                if (std::string problem = PersistentEntryProblem(persistent, i); !problem.empty()) ctx.Fail(problem);
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(ContentPaths::Resolve(persistent.back()), ec))
+                    ctx.Fail("no prefab file " + persistent.back() + " under " + ContentPaths::Root().string());
+            }
+        }
         LoadContext::FieldScope field(ctx, "scenes");
         const json& list = doc["scenes"];
         if (!list.is_array()) WrongType(ctx, list, "a list of scene paths");
@@ -114,7 +191,9 @@ bool SceneManager::LoadBuildList(const std::string& path, std::string* error) {
             Log::EngineError(e.what());
         return false;
     }
-    return SetBuildList(std::move(scenes), error);
+    if (!SetBuildList(std::move(scenes), error)) return false;
+    S().persistent = std::move(persistent);
+    return true;
 }
 
 int SceneManager::BuildIndexOf(std::string_view path) {
@@ -137,6 +216,15 @@ void SceneManager::Activate(const std::string& path, int buildIndex, const Conte
     // The old scene's OnDisable/OnDestroy all run here, before the new
     // scene's first Awake, so no two copies of a scene's component live at once.
     world.SwitchScene(path, buildIndex);
+    if (!S().persistentPlaced) {
+        S().persistentPlaced = true;
+        // Placed before the scene is built, so its Awakes find them (a game
+        // controller, the audio manager) as they would after any later load.
+        std::vector<std::shared_ptr<Prefab>> read = std::move(S().persistentRead);
+        S().persistentRead.clear();
+        for (const std::shared_ptr<Prefab>& prefab : read)
+            if (GameObject* copy = prefab->Instantiate(); copy && copy->IsAlive()) world.DontDestroyOnLoad(*copy);
+    }
     SceneLoader::Build(scene);
     const SceneInfo info = world.ActiveScene();
     try {
@@ -162,7 +250,7 @@ void SceneManager::LoadScene(const std::string& path) {
         }
         std::vector<std::string> errors;
         std::unique_ptr<ContentTemplate> scene = SceneLoader::ParseScene(path, errors);
-        if (!scene) {
+        if (!scene || !ReadPersistent(errors)) {
             LogRefusal(path, errors);
             return;
         }
@@ -209,6 +297,7 @@ void SceneManager::StepAsync(const std::shared_ptr<AsyncOperation>& op, std::uin
     if (!op->scene_) {
         std::vector<std::string> errors;
         op->scene_ = SceneLoader::ParseScene(op->path_, errors);
+        if (op->scene_ && !ReadPersistent(errors)) op->scene_.reset();
         if (!op->scene_) {
             op->error_ = Joined(errors);
             op->done_ = true;
@@ -235,6 +324,7 @@ bool SceneManager::LoadSceneNow(const std::string& path, std::string* error) {
         errors.push_back(NotListed(path));
     else
         scene = SceneLoader::ParseScene(path, errors);
+    if (scene && !ReadPersistent(errors)) scene.reset();
     if (!scene) {
         if (error)
             *error = Joined(errors);

@@ -58,12 +58,31 @@ class SceneManager {
 public:
     static constexpr const char* kBuildListPath = "content/scenes/build.json";
 
-    // Reads a build list {"scenes": ["content/scenes/….json", …]}; on a
-    // fault keeps the previous list and returns false with the reason.
+    // Reads a build list {"scenes": ["content/scenes/….json", …],
+    // "persistent": [prefab paths, optional]}; on a fault keeps the previous
+    // lists and returns false with the reason.
     static bool LoadBuildList(const std::string& path = kBuildListPath, std::string* error = nullptr);
-    // Replaces the build list from code (tests, tools); false (list kept)
-    // when an entry is not a canonical content path or appears twice.
+    // Replaces the build list from code (tests, tools) and empties the
+    // persistent prefabs; false (lists kept) when an entry is not a
+    // canonical content path or appears twice.
     static bool SetBuildList(std::vector<std::string> scenes, std::string* error = nullptr);
+    // Prefabs placed once per run, before the first scene's objects: the
+    // game's own objects that live for the whole run (its controller, its
+    // sounds). The build list names them as "persistent": ["content/prefabs/….json", …].
+    // The first activation of any load (LoadScene, LoadSceneAsync,
+    // LoadSceneNow) builds a copy of each, in list order, marks it to survive
+    // scene loads and only then builds the scene, so the scene's Awakes find
+    // them; later loads place nothing. The prefabs are read before the old
+    // scene is torn down: one that cannot be read refuses that load like a
+    // broken scene. SetBuildList and Reset empty the list, so tests and tools
+    // run without the game's objects unless they name some here (to
+    // substitute their own); a list set after the first activation waits for
+    // the next Reset.
+    static bool SetPersistentPrefabs(std::vector<std::string> prefabs, std::string* error = nullptr);
+    static const std::vector<std::string>& PersistentPrefabs();
+    // True once the first activation has placed (or found no) persistent prefabs.
+    static bool PersistentPlaced();
+
     static int BuildIndexOf(std::string_view path);  // -1 when not in the list
     static const std::string& PathOf(int buildIndex);  // "" when out of range
     static int SceneCount();
@@ -89,11 +108,14 @@ public:
     // Raised after each finished load, with the new active scene.
     static inline Event<const SceneInfo&> sceneLoaded;
 
-    // Forgets the build list, pending loads and sceneLoaded's listeners (tests).
+    // Forgets the build list, the persistent prefabs (and that they were
+    // placed), pending loads and sceneLoaded's listeners (tests).
     static void Reset();
 
 private:
     static void Activate(const std::string& path, int buildIndex, const ContentTemplate& scene);
+    // Reads the persistent prefabs still to be placed; false with `errors`.
+    static bool ReadPersistent(std::vector<std::string>& errors);
     static void StepAsync(const std::shared_ptr<AsyncOperation>& op, std::uint64_t epoch);
 };
 

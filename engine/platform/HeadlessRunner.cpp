@@ -20,6 +20,7 @@ SessionOptions HeadlessRunner::ToSession(const HeadlessOptions& o) {
     s.height = o.height;
     s.seed = o.seed;
     s.buildList = o.buildList;
+    s.persistent = o.persistent;
     if (o.playerFolders) {
         s.folders = SessionOptions::Folders::Player;
     } else if (!o.dataDir.empty()) {

@@ -39,6 +39,8 @@ struct HeadlessOptions {
     std::filesystem::path dataDir;                 // empty: a private temporary folder
     bool playerFolders = false;                    // the player's own folders (the app without --data-dir)
     std::vector<std::string> buildList;            // empty: content/scenes/build.json
+    // Prefabs placed before the first scene; unset: the build list's (see SessionOptions).
+    std::optional<std::vector<std::string>> persistent;
 
     // The screen size and seed a replay was recorded with.
     static HeadlessOptions For(const Replay& replay);

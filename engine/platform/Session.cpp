@@ -98,7 +98,12 @@ bool Session::LoadScene(std::string_view pathOrIndex, std::string* error) {
         return false;
     }
     std::optional<std::string> path = SceneStart::Resolve(pathOrIndex, error);
-    if (!path || !SceneStart::LoadNow(*path, error)) return false;
+    if (!path) return false;
+    // After Resolve: reading content/scenes/build.json there brings its own list.
+    if (options_.persistent && !SceneManager::PersistentPlaced() &&
+        !SceneManager::SetPersistentPrefabs(*options_.persistent, error))
+        return false;
+    if (!SceneStart::LoadNow(*path, error)) return false;
     if (startScene_.empty()) startScene_ = *path;
     return true;
 }

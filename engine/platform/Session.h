@@ -50,6 +50,10 @@ struct SessionOptions {
     // Scenes by build index; empty: content/scenes/build.json (tests and
     // tools may play scenes of their own).
     std::vector<std::string> buildList;
+    // Prefabs placed before the first scene (SceneManager::SetPersistentPrefabs);
+    // unset: the build list's own (none for a build list given above). Tests
+    // substitute the game's objects with their own here, or pass {} for none.
+    std::optional<std::vector<std::string>> persistent;
 };
 
 class Session {

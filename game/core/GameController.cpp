@@ -8,6 +8,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/core/Time.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/atmosphere/AudioManager.h"
@@ -59,6 +60,9 @@ void GameController::Awake() {
     }
     live_ = this;
 
+    // A development run (`zarnel --debug`) is a debug-mode run whatever the
+    // scene authored, or the flag would be switched off again right here.
+    if (engine::AppInfo::developmentRun()) debugMode = true;
     if (debugMode) engine::Log::Warning("Warning: Game is in Debug Mode!");
     engine::Log::SetEnabled(debugMode);
     engine::World::Get().DontDestroyOnLoad(gameObject());

@@ -1,9 +1,21 @@
 #include "game/level/LevelController.h"
 
+#include <algorithm>
+#include <glm/vec3.hpp>
+#include <string>
+
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/atmosphere/BackgroundInfo.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelBasicSettings.h"
+#include "game/objects/WallRectangle.h"
 
 struct LevelControllerFields {
     static constexpr auto background = &LevelController::BackgroundInfo_;
@@ -38,4 +50,95 @@ void LevelController::PauseLevel() {
 void LevelController::ResumeLevel() {
     levelPaused = false;
     GameController::ResetTimeScales();
+}
+
+const LevelBasicSettings& LevelController::wallSettings() const {
+    static const LevelBasicSettings defaults;
+    return levelSettings ? *levelSettings : defaults;
+}
+
+engine::GameObject* LevelController::createWallObject(bool addRend, bool tagW) {
+    const LevelBasicSettings& settings = wallSettings();
+    engine::GameObject* wall = engine::World::Get().CreateGameObject("Wall");
+    if (addRend) wall->AddComponent<engine::SpriteRenderer>()->sprite = settings.wallSprite;
+    wall->AddComponent<engine::BoxCollider2D>();
+    wall->AddComponent<engine::Rigidbody2D>()->SetIsKinematic(true);
+    // Its Awake runs here and colours the renderer added above.
+    if (tagW && settings.tagWall) wall->AddComponent<WallRectangle>();
+    return wall;
+}
+
+namespace {
+
+const char* WallName(Side side) {
+    switch (side) {
+        case Side::LEFT:
+            return "Wall Left";
+        case Side::RIGHT:
+            return "Wall Right";
+        case Side::UP:
+            return "Wall Up";
+        case Side::DOWN:
+            return "Wall Down";
+    }
+    return "Wall";
+}
+
+}  // namespace
+
+engine::GameObject* LevelController::createWall(Side side, bool addRend, bool tagW) {
+    engine::GameObject* wall = createWallObject(addRend, tagW);
+    wall->name = WallName(side);
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) {
+        engine::Log::Error("Error: No Main Camera found, the level's walls cannot be placed.");
+        return wall;
+    }
+    const LevelBasicSettings& settings = wallSettings();
+    const int W = engine::Screen::width();
+    const int H = engine::Screen::height();
+    const float w = settings.wallWidth;
+    // Inward shift in pixels: none on a screen no wider than the design.
+    const float k = cam->aspect() - EXPECTED_RATIO;
+    auto m = [k](float n) { return std::max(k * n, 0.f); };
+    // World point of a screen point, and a screen size as a world size.
+    auto P = [cam](float x, float y) {
+        const glm::vec3 p = cam->ScreenToWorldPoint({x, y, 0.f});
+        return glm::vec3(p.x, p.y, 0.f);
+    };
+    const glm::vec3 origin = P(0.f, 0.f);
+    auto D = [&](float x, float y) { return P(x, y) - origin; };
+    const float halfW = static_cast<float>(W / 2);
+    const float halfH = static_cast<float>(H / 2);
+    const float width = static_cast<float>(W);
+    const float height = static_cast<float>(H);
+
+    glm::vec3 scale{1.f}, position{0.f};
+    float turn = settings.wallRotation;
+    switch (side) {
+        case Side::LEFT:
+            scale = D(height, w);
+            position = P(m(halfW), halfH);
+            turn += 90.f;
+            break;
+        case Side::RIGHT:
+            scale = D(height, w);
+            position = P(width - m(halfW), halfH);
+            turn -= 90.f;
+            break;
+        case Side::UP:
+            scale = D(width - m(width), w);
+            position = P(halfW, height);
+            break;
+        case Side::DOWN:
+            scale = D(width - m(width), w);
+            position = P(halfW, 0.f);
+            turn += 180.f;
+            break;
+    }
+    engine::Transform& t = wall->transform();
+    t.SetLocalScale(scale);
+    t.SetLocalPosition(position);
+    t.SetLocalEulerAngles({0.f, 0.f, turn});
+    return wall;
 }

@@ -12,9 +12,12 @@
 // added (a listener added twice runs twice). Listeners usually subscribe
 // before their first frame and die with the scene, as the controller does.
 //
-// Units: colorUpdateTime is seconds. Main thread only.
+// Boundary walls: createWall builds one wall on a side of the screen from
+// the main camera (which CameraResizer fitted when it was created) and the
+// level's settings. Screen positions are drawable pixels, origin bottom-left;
+// wallWidth is pixels; wall scales and positions come out in world units.
 //
-// The boundary walls are added with the wall builder.
+// Units: colorUpdateTime is seconds. Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -51,7 +54,7 @@ public:
     std::int32_t levelNumber = 0;
     Tolvane::Utils::SceneReference sceneToLoad;
     std::shared_ptr<LevelBasicSettings> levelSettings;
-    float colorUpdateTime = 1.f;  // seconds
+    float colorUpdateTime = 1.f;             // seconds
     engine::Ref<engine::GameObject> player;  // found by the start routine
     // Busy while a start, reload or end routine runs; a reload or end asked
     // for meanwhile is refused.
@@ -72,6 +75,9 @@ public:
 
     // This level's background parameters (authored as "BackgroundInfo").
     const std::shared_ptr<BackgroundInfo>& backgroundInfo() const { return BackgroundInfo_; }
+    // The wall settings in use: the level's asset, or the defaults (four
+    // invisible deadly walls) when the level has none.
+    const LevelBasicSettings& wallSettings() const;
     // The level's shape colour: the background's effect colour scaled by the
     // settings' brightness, opaque. White with an error when the level lacks
     // either asset.
@@ -80,6 +86,16 @@ public:
 protected:
     virtual bool checkWin() = 0;
     virtual engine::Routine SetupStart() = 0;
+
+    // A new wall, placed along `side`: as long as the screen is high (side
+    // walls) or as the side walls are apart (top and bottom), wallWidth
+    // pixels thick, turned by wallRotation; on screens wider than 9:16 the
+    // side walls move in by (aspect - 9/16) × half the width. Not parented.
+    engine::GameObject* createWall(Side side, bool addRend, bool tagW);
+    // The wall's object: a sprite renderer (addRend), a box collider, a
+    // kinematic body and, when tagW and the settings' tagWall, a WallRectangle
+    // (layer 8, tag "Wall", the level colour on the renderer).
+    engine::GameObject* createWallObject(bool addRend, bool tagW);
 
     void InvokeStartedLoad() { startedLoad.Invoke(); }
     void InvokeFinishedLoad() { finishedLoad.Invoke(); }

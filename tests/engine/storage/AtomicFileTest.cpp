@@ -117,7 +117,10 @@ struct KillTally {
 
 // Forks a child that rewrites `file` forever with `write`, alternating two
 // large contents of different lengths, and kills it with SIGKILL after a
-// random 0-3 ms, up to `rounds` times or about three seconds in all.
+// random 0-3 ms, up to `rounds` times or about three seconds in all — but
+// never fewer than kMinKills times, however slow a loaded machine makes each
+// synced write (a hard cap of 60 s keeps a stuck disk from hanging the run).
+constexpr int kMinKills = 50;
 KillTally KillWhileRewriting(const fs::path& file, const std::function<void(const std::string&)>& write, int rounds) {
     const std::string a(300 * 1024, 'a');
     const std::string b = std::string(200 * 1024, 'b') + "end";
@@ -126,8 +129,11 @@ KillTally KillWhileRewriting(const fs::path& file, const std::function<void(cons
     std::mt19937 rng(seed());
     std::uniform_int_distribution<int> pauseUs(0, 3000);
     KillTally t;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (; t.kills < rounds && std::chrono::steady_clock::now() < deadline; ++t.kills) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(3), cap = start + std::chrono::seconds(60);
+    for (; t.kills < rounds; ++t.kills) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= cap || (now >= deadline && t.kills >= kMinKills)) break;
         pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -157,7 +163,7 @@ TEST_F(AtomicFileTest, KilledWriterAlwaysLeavesTheOldOrTheNewFileWhole) {
     const fs::path file = dir_ / "save.dat";
     KillTally t = KillWhileRewriting(
         file, [&](const std::string& bytes) { AtomicFile::Write(file, bytes); }, 200);
-    ASSERT_GE(t.kills, 50) << "too few rounds to mean anything";
+    ASSERT_GE(t.kills, kMinKills) << "too few rounds to mean anything";
     EXPECT_EQ(t.whole, t.kills) << t.firstBad;
     EXPECT_GT(t.sawSecond, 0) << "the writer never finished a write: the kills proved nothing";
     // The backup is a file the writer once finished, so it is whole as well.

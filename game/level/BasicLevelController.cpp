@@ -1,0 +1,337 @@
+#include "game/level/BasicLevelController.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/content/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
+#include "game/atmosphere/AudioManager.h"
+#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/GameController.h"
+#include "game/core/PrefsNames.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectManagerLevel.h"
+#include "game/level/Goal.h"
+#include "game/level/GoalObjective.h"
+#include "game/level/LevelBasicSettings.h"
+#include "game/level/LevelHooks.h"
+
+using Tolvane::Utils::PrefsNames;
+using Tolvane::Utils::SceneReference;
+
+ZARNEL_REGISTER(BasicLevelController, "BasicLevelController") {
+    b.Base<LevelController>().Field("onWin", &BasicLevelController::onWin);
+}
+
+namespace {
+
+constexpr const char* kNoPlayerScript = "Player does not have a Player Script";
+constexpr float kWinWait = 0.5f;        // seconds of game time between a win and the level's end
+constexpr float kLeavingExtra = 0.5f;   // seconds added to the end wait on the way to the menu
+constexpr float kMinimumEndWait = 1.f;  // seconds
+
+constexpr std::array<Side, 4> kSides = {Side::LEFT, Side::RIGHT, Side::UP, Side::DOWN};
+
+bool Visible(const LevelBasicSettings& s, Side side) {
+    switch (side) {
+        case Side::LEFT:
+            return s.visibleLeft;
+        case Side::RIGHT:
+            return s.visibleRight;
+        case Side::UP:
+            return s.visibleUp;
+        case Side::DOWN:
+            return s.visibleDown;
+    }
+    return false;
+}
+
+bool Tagged(const LevelBasicSettings& s, Side side) {
+    switch (side) {
+        case Side::LEFT:
+            return s.tagLeft;
+        case Side::RIGHT:
+            return s.tagRight;
+        case Side::UP:
+            return s.tagUp;
+        case Side::DOWN:
+            return s.tagDown;
+    }
+    return false;
+}
+
+// The first live component of `go` that is a Player.
+engine::Component* FindPlayerComponent(const engine::GameObject& go) {
+    for (const auto& c : go.components())
+        if (c->IsAlive() && dynamic_cast<Player*>(c.get())) return c.get();
+    return nullptr;
+}
+
+bool IsLeavingLevel() {
+    const GameController* gc = GameController::Instance();
+    return gc && gc->leavingLevel;
+}
+
+}  // namespace
+
+float BasicLevelController::EndWaitSeconds(float maxEndEffect, bool leavingLevel) {
+    return std::max(maxEndEffect + (leavingLevel ? kLeavingExtra : 0.f), kMinimumEndWait);
+}
+
+Player* BasicLevelController::pc() const {
+    engine::Component* c = pc_.Get();
+    return c ? dynamic_cast<Player*>(c) : nullptr;
+}
+
+void BasicLevelController::Awake() {
+    if (!levelSettings)
+        engine::Log::Error("Error: No Level Settings attached to Level Controller, the walls use the defaults.");
+    if (sceneToLoad.BuildIndex() < 0)
+        engine::Log::Error("Error: Scene To Load of the Level Controller is not a scene of the build list.");
+}
+
+void BasicLevelController::Start() {
+    SetupWalls();
+    UpdateBackground();
+    StartRoutine(SetupStart());
+    if (GameController* gc = GameController::Instance())
+        gc->SetCurrentLevel(engine::SceneManager::GetActiveScene().buildIndex);
+}
+
+// ---- set-up ----
+
+void BasicLevelController::SetupWalls() {
+    const LevelBasicSettings& settings = wallSettings();
+    std::array<engine::GameObject*, 4> walls{};
+    for (std::size_t i = 0; i < kSides.size(); ++i)
+        walls[i] =
+            createWall(kSides[i], Visible(settings, kSides[i]) && settings.visibleWalls, Tagged(settings, kSides[i]));
+    for (std::size_t i = 0; i < kSides.size(); ++i) SetWallComponents(*walls[i], kSides[i]);
+}
+
+void BasicLevelController::SetWallComponents(engine::GameObject& wall, Side side) {
+    wall.transform().SetParent(&transform(), true);
+    const LevelBasicSettings& settings = wallSettings();
+    // A side shown without visibleWalls still plays the effects (they move
+    // and scale its collider); a hidden side never does.
+    if (!Visible(settings, side)) return;
+    auto* effects = wall.AddComponent<EffectManagerLevel>();
+    // Copies of their own: each wall's manager writes the wall's place into them.
+    for (const EffectPropertiesBase& e : settings.wallStartEffects)
+        effects->startEffects.push_back(EffectPropertiesBase::CopyOf(e));
+    for (const EffectPropertiesIdle& e : settings.wallIdleEffects)
+        effects->idleEffects.push_back(EffectPropertiesIdle::CopyOf(e));
+    for (const EffectPropertiesBase& e : settings.wallEndEffects)
+        effects->endEffects.push_back(EffectPropertiesBase::CopyOf(e));
+    effects->SetupMaxDurations();
+}
+
+void BasicLevelController::UpdateBackground() {
+    LevelBackgroundHook* background = LevelHooks::Find<LevelBackgroundHook>();
+    if (!background) {
+        engine::Log::Warning("Warning: No Background Manager found.");
+        return;
+    }
+    const GameController* gc = GameController::Instance();
+    if (!gc || !gc->saveAndLoad) return;
+    if (!BackgroundInfo_) {
+        engine::Log::Error("Error: Level Controller has no Background Info, the background keeps its values.");
+        return;
+    }
+    background->UpdateBackground(*BackgroundInfo_, colorUpdateTime);
+}
+
+// ---- flows ----
+
+engine::Routine BasicLevelController::SetupStart() {
+    InvokeStartedLoad();
+    loadingLevel = true;
+
+    engine::GameObject* found = engine::World::Get().FindWithTag("Player");
+    if (!found) {
+        // Busy for the rest of the scene: nothing to reload or end without a ball.
+        engine::Log::Error("Error: Could not find a Player in the current Level!");
+        co_return;
+    }
+    player = found;
+    pc_ = FindPlayerComponent(*found);
+    if (Player* ball = pc())
+        ball->BlockMovement(true);
+    else
+        engine::Log::Warning(kNoPlayerScript);
+
+    const float wait = EffectManager::maxStartEffectDuration();
+    engine::Log::Info("Max Start Effect duration: " + engine::FormatFloat(wait));
+    co_await engine::WaitForSeconds(wait);
+
+    if (Player* ball = pc()) ball->UnblockMovement(false);
+    loadingLevel = false;
+    InvokeFinishedLoad();
+}
+
+bool BasicLevelController::checkWin() {
+    const std::vector<engine::GameObject*> goals = engine::World::Get().FindGameObjectsWithTag(Goal::goalTag);
+    engine::Log::Info("Found " + std::to_string(goals.size()) + " Goal objects.");
+    for (engine::GameObject* go : goals) {
+        const GoalObjective* goal = go->GetComponent<GoalObjective>();
+        if (!goal) {
+            // A decoration tagged by mistake must not make the level unwinnable.
+            engine::Log::Error("Error: Goal object " + go->name + " has no goal component, it is not counted.");
+            continue;
+        }
+        if (!goal->HasCompletedWinCondition()) return false;
+    }
+    return true;
+}
+
+engine::Routine BasicLevelController::ReloadLevel() {
+    if (loadingLevel) {
+        engine::Log::Info("Did not reload level as the level was already loading something.");
+        co_return;
+    }
+    InvokeStartedReload();
+    loadingLevel = true;
+    engine::Log::Info("Level Controller Reload Level Called");
+
+    for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>())
+        if (effects->effectOnReload) effects->EndEffect();
+    if (Player* ball = pc()) {
+        ball->DisableTrail();
+        ball->BlockMovement(true);
+    } else {
+        engine::Log::Warning(kNoPlayerScript);
+    }
+
+    const float reloadWait = EffectManager::maxReloadDuration();
+    engine::Log::Info("Reloading in: " + engine::FormatFloat(reloadWait));
+    co_await engine::WaitForSeconds(reloadWait);
+
+    // The level objects go back to their start state while they are hidden.
+    InvokeMiddleReload();
+    for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>())
+        if (effects->effectOnReload) StartRoutine(effects->StartEffect());
+    if (Player* ball = pc())
+        StartRoutine(ball->Revive(true));
+    else
+        engine::Log::Warning(kNoPlayerScript);
+
+    co_await engine::WaitForSeconds(EffectManager::maxStartEffectDuration());
+
+    if (Player* ball = pc()) ball->UnblockMovement(false);
+    engine::Log::Info("Level Controller Reloaded Level.");
+    loadingLevel = false;
+    InvokeFinishedReload();
+}
+
+void BasicLevelController::PlayerDied() {
+    InvokePlayerDied();
+    Player* ball = pc();
+    if (ball && player) {
+        StartRoutine(ball->Revive(true));
+    } else {
+        engine::Log::Warning(
+            "Could not revive player as player does not exist or does not implement Player Interface.");
+    }
+}
+
+engine::Routine BasicLevelController::EndLevel() {
+    if (loadingLevel) {
+        engine::Log::Info("Did not end level as the level was already loading something.");
+        co_return;
+    }
+    InvokeStartedEnd();
+    loadingLevel = true;
+    engine::Log::Info("Level Controller End Level Called");
+
+    const bool leaving = IsLeavingLevel();
+    for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>())
+        if (leaving || effects->effectOnReload || effects->effectOnLoad || effects->playEndEffect) effects->EndEffect();
+    if (Player* ball = pc())
+        ball->BlockMovement(true);
+    else
+        engine::Log::Warning(kNoPlayerScript);
+
+    const float wait = EndWaitSeconds(EffectManager::maxEndEffectDuration(), leaving);
+    engine::Log::Info("Ending in: " + engine::FormatFloat(wait));
+    co_await engine::WaitForSeconds(wait);
+
+    EffectManager::ResetDurations();
+    // Resize and rotate share one id; the second kill finds nothing left.
+    engine::Tweens::Kill(PrefsNames::tweenSlide);
+    engine::Tweens::Kill(PrefsNames::tweenRotate);
+    engine::Tweens::Kill(PrefsNames::tweenResize);
+    engine::Tweens::Kill(PrefsNames::tweenFade);
+    engine::Log::Info("Level Controller Ended Level.");
+    loadingLevel = false;
+    InvokeFinishedEnd();
+}
+
+SceneReference BasicLevelController::NextScene() const {
+    if (sceneToLoad.BuildIndex() >= 0) return sceneToLoad;
+    const GameController* gc = GameController::Instance();
+    engine::Log::Error("Error: Scene To Load \"" + sceneToLoad.Path() +
+                       "\" is not a scene of the build list, going to the Main Menu.");
+    return gc ? gc->mainMenu : SceneReference{};
+}
+
+void BasicLevelController::RunOnWin() {
+    if (onWin.CallCount() == 0) engine::Log::Error("Error: No events added to level controller when ending the level.");
+    onWin.Invoke();
+}
+
+engine::Routine BasicLevelController::PlayerWon() {
+    if (!checkWin()) {
+        engine::Log::Info("Did not load next level as win condition was not completed.");
+        co_return;
+    }
+    GameController::ResetTimeScales();
+    if (AudioManager* audio = AudioManager::instance.Get())
+        audio->Play("win");
+    else
+        engine::Log::Error("Error: Audio Manager is Null!");
+    InvokePlayerWon();
+
+    GameController* gc = GameController::Instance();
+    LevelAchievementHook* achievements = LevelHooks::Find<LevelAchievementHook>();
+    if (Player* ball = pc()) {
+        // Deaths of this ball since the scene was loaded; reloads are not deaths.
+        if (ball->GetNumberDeaths() == 0) gc->IncNumOfFirstTryClears(1);
+        if (achievements) achievements->UnlockAchievementFirstTry();
+    }
+    gc->AddLevelCompleted(pack, engine::SceneManager::GetActiveScene());
+    if (achievements) achievements->TryUnlockPackAchievements();
+    RunOnWin();
+
+    co_await engine::WaitForSeconds(kWinWait);
+    engine::Log::Info("PlayerWon, Loading next Level.");
+    const SceneReference next = NextScene();
+    if (LevelReviewHook* review = LevelHooks::Find<LevelReviewHook>()) review->TryShowReviewPrompt(next.BuildIndex());
+
+    co_await StartRoutine(EndLevel());
+    if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
+    // Looked up again: the wait was long enough for anything to change.
+    if (GameController* controller = GameController::Instance()) controller->LoadLevel(next);
+}
+
+engine::Routine BasicLevelController::PlayerSkipped() {
+    GameController::ResetTimeScales();
+    InvokePlayerWon();
+    GameController* gc = GameController::Instance();
+    gc->AddLevelCompleted(pack, engine::SceneManager::GetActiveScene());
+    if (LevelAchievementHook* achievements = LevelHooks::Find<LevelAchievementHook>())
+        achievements->TryUnlockPackAchievements();
+    RunOnWin();
+
+    co_await engine::WaitForSeconds(kWinWait);
+    engine::Log::Info("PlayerWon, Loading next Level.");
+    const SceneReference next = NextScene();
+
+    co_await StartRoutine(EndLevel());
+    if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
+    if (GameController* controller = GameController::Instance()) controller->LoadLevel(next);
+}

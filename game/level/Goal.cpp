@@ -1,0 +1,3 @@
+#include "game/level/Goal.h"
+
+ZARNEL_REGISTER(Goal, "Goal") { b.Base<Circle>(); }
