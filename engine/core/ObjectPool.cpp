@@ -56,13 +56,32 @@ void ObjectPool::SetRoot(Transform& root) {
 
 ObjectPool::Key ObjectPool::KeyOf(const GameObject& templ) { return Key{0, IdOf(templ.Id())}; }
 
-ObjectPool::Pool& ObjectPool::PoolOf(const Key& key, const std::string& name) {
+ObjectPool::Pool& ObjectPool::PoolOf(const Key& key, const std::string& name, const GameObject* templ) {
     auto it = pools_.find(key);
     if (it == pools_.end()) {
         it = pools_.emplace(key, Pool{}).first;
         it->second.name = name;
+        if (templ) it->second.templ = Ref<GameObject>(*const_cast<GameObject*>(templ));  // only watched, never changed
     }
     return it->second;
+}
+
+void ObjectPool::SweepOrphans() {
+    for (auto it = pools_.begin(); it != pools_.end();) {
+        Pool& pool = it->second;
+        if (it->first.object == 0 || pool.templ) {
+            ++it;
+            continue;
+        }
+        for (const Ref<GameObject>& r : pool.idle)
+            if (GameObject* copy = r.Get()) {
+                copies_.erase(IdOf(copy->Id()));
+                World::Get().Destroy(copy);
+            }
+        // Copies still out stay known as copies: GiveBack finds no pool for
+        // them and destroys them then.
+        it = pools_.erase(it);
+    }
 }
 
 void ObjectPool::Prune(Pool& pool) {
@@ -86,7 +105,8 @@ void ObjectPool::PrewarmPool(const Key& key, const std::string& name, MakeCopy m
         Log::EngineWarning("Can't pre-warm " + std::to_string(count) + " copies of '" + name + "': using 0");
         return;
     }
-    Pool& pool = PoolOf(key, name);
+    SweepOrphans();
+    Pool& pool = PoolOf(key, name, key.object ? static_cast<const GameObject*>(source) : nullptr);
     Prune(pool);
     pool.all.reserve(static_cast<std::size_t>(count));
     pool.idle.reserve(static_cast<std::size_t>(count));
@@ -95,7 +115,8 @@ void ObjectPool::PrewarmPool(const Key& key, const std::string& name, MakeCopy m
 
 GameObject* ObjectPool::TakeFrom(const Key& key, const std::string& name, MakeCopy make, const void* source,
                                  const glm::vec3& position, const glm::quat& rotation) {
-    Pool& pool = PoolOf(key, name);
+    SweepOrphans();
+    Pool& pool = PoolOf(key, name, key.object ? static_cast<const GameObject*>(source) : nullptr);
     GameObject* copy = nullptr;
     while (!copy && !pool.idle.empty()) {
         copy = pool.idle.back().Get();  // null when something destroyed it while pooled
@@ -136,11 +157,17 @@ void ObjectPool::GiveBack(GameObject& copy) {
         return;
     }
     auto pool = pools_.find(it->second.pool);
+    if (pool == pools_.end() || (pool->first.object && !pool->second.templ)) {
+        // Its template is gone: nobody can take this copy again.
+        copies_.erase(it);
+        World::Get().Destroy(&copy);
+        return;
+    }
     it->second.idle = true;
     copy.SetActive(false);
     Transform& root = Root();
     if (copy.transform().parent() != &root) copy.transform().SetParent(&root, false);
-    if (pool != pools_.end()) pool->second.idle.emplace_back(&copy);
+    pool->second.idle.emplace_back(&copy);
 }
 
 int ObjectPool::IdleCount(const GameObject& templ) const {

@@ -24,6 +24,11 @@
 // copy. Copies are keyed by their template, so one pool serves any number of
 // templates.
 //
+// A pool lives as long as its template: once a template object is gone (a
+// level's own effect templates go with their scene) the next Prewarm or Take
+// destroys its idle copies, and a copy still out is destroyed when it is
+// given back, so level after level never piles up copies nobody can take.
+//
 // Main thread only. Take and GiveBack allocate nothing of the pool's own
 // once a template's copies exist.
 #include <cstdint>
@@ -87,6 +92,7 @@ private:
     };
     struct Pool {
         std::string name;                   // the template's, for messages
+        Ref<GameObject> templ;              // the template object (none for an asset's pool)
         std::vector<Ref<GameObject>> idle;  // given back, the latest last
         std::vector<Ref<GameObject>> all;   // every copy made, for counting
     };
@@ -99,9 +105,11 @@ private:
 
     static Key KeyOf(const GameObject& templ);
     static std::uint64_t IdOf(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
-    Pool& PoolOf(const Key& key, const std::string& name);
+    Pool& PoolOf(const Key& key, const std::string& name, const GameObject* templ = nullptr);
     GameObject* Grow(const Key& key, Pool& pool, MakeCopy make, const void* source);
     void Prune(Pool& pool);
+    // Drops the pools whose template object is gone, with their idle copies.
+    void SweepOrphans();
     void PrewarmPool(const Key& key, const std::string& name, MakeCopy make, const void* source, int count);
     GameObject* TakeFrom(const Key& key, const std::string& name, MakeCopy make, const void* source,
                          const glm::vec3& position, const glm::quat& rotation);

@@ -146,13 +146,31 @@ TEST_F(Pooling, CopiesSurviveSceneLoadsWhetherTakenOrPooled) {
     EXPECT_TRUE(pooled);
     Pool().GiveBack(*taken);
     EXPECT_EQ(Pool().IdleCount(*ring), 2);
-    // A copy outlives its template, and still goes back quietly.
+    // A copy that is out outlives its template, and goes quietly when given
+    // back: nobody can take it again.
     ASSERT_TRUE(scenicCopy);
     engine::Log::ClearBuffer();
     Pool().GiveBack(*scenicCopy);
-    EXPECT_TRUE(scenicCopy);
-    EXPECT_FALSE(scenicCopy->activeSelf());
     EXPECT_TRUE(engine::Log::Buffer().empty());
+    engine::Engine::Get().RunFrame();
+    EXPECT_FALSE(scenicCopy);
+}
+
+TEST_F(Pooling, AGoneTemplatesIdleCopiesGoAtTheNextTakeSoLevelsDoNotPileThemUp) {
+    W().DontDestroyOnLoad(*ring);
+    for (int level = 0; level < 3; ++level) {
+        auto* scenic = Make("LevelRing");  // each level brings its own template
+        Pool().Prewarm(*scenic, 4);
+        Pool().Take(*ring, {});  // any pool use tidies up after the levels before
+        W().SwitchScene("content/scenes/Level.json", 1 + level);
+        engine::Engine::Get().RunFrame();
+    }
+    Pool().Take(*ring, {});
+    engine::Engine::Get().RunFrame();
+    int levelCopies = 0;
+    for (engine::Transform* t : Pool().Root().children()) levelCopies += t->gameObject().name == "LevelRing";
+    EXPECT_EQ(levelCopies, 0);
+    EXPECT_EQ(Pool().CopyCount(*ring), 4);
 }
 
 TEST_F(Pooling, ACopyLostWhilePooledIsReplacedAndOneMovedAwayComesBackUnderTheRoot) {
