@@ -10,6 +10,7 @@ void DrawList::Clear() {
     indices_.clear();
     commands_.clear();
     views_.clear();
+    scissor_ = {};
 }
 
 void DrawList::SetView(const glm::mat4& worldToClip) { views_.push_back(worldToClip); }
@@ -24,12 +25,14 @@ DrawList::Span DrawList::Append(const Material& material, const Texture* texture
     if (!commands_.empty()) {
         DrawCommand& last = commands_.back();
         if (last.view == view && last.texture == texture && last.stencil == stencil && last.alphaClip == alphaClip &&
-            last.material->DrawsLike(material)) {
+            last.scissor == scissor_ && last.material->DrawsLike(material)) {
             last.indexCount += static_cast<std::uint32_t>(indexCount);
             merged = true;
         }
     }
-    if (!merged) commands_.push_back({&material, texture, stencil, alphaClip, view, first, static_cast<std::uint32_t>(indexCount)});
+    if (!merged)
+        commands_.push_back(
+            {&material, texture, stencil, alphaClip, view, first, static_cast<std::uint32_t>(indexCount), scissor_});
     vertices_.resize(vertices_.size() + static_cast<std::size_t>(vertexCount));
     indices_.resize(indices_.size() + static_cast<std::size_t>(indexCount));
     return {vertices_.data() + base, indices_.data() + first, base};

@@ -5,8 +5,11 @@
 // local-to-world matrix is applied here, on the CPU, so a turn about y shows
 // as a mirror image); a view matrix per pass takes them to clip space.
 // Consecutive draws that share a batch key (shader and non-colour material
-// parameters, texture, stencil mode, view) become one command, so sprites in
-// sorted order cost one draw call per change of look, not per sprite.
+// parameters, texture, stencil mode, view, scissor) become one command, so
+// sprites in sorted order cost one draw call per change of look, not per sprite.
+//
+// A scissor rectangle (drawable pixels, origin bottom-left) clips the draws
+// appended while it is set; the UI's rect masks use it.
 //
 // Storage is kept between frames (Clear keeps capacity): in steady state a
 // frame allocates nothing. Main thread only.
@@ -42,6 +45,13 @@ enum class StencilMode : std::uint8_t {
     VisibleOutside,  // draws only where no mask marked
 };
 
+// Drawable pixels, origin bottom-left; a negative width means no clipping.
+struct ScissorRect {
+    std::int32_t x = 0, y = 0, width = -1, height = -1;
+    bool enabled() const { return width >= 0; }
+    friend bool operator==(const ScissorRect&, const ScissorRect&) = default;
+};
+
 struct DrawCommand {
     const Material* material;
     const Texture* texture;  // nullptr: the backend's 1×1 white
@@ -50,6 +60,7 @@ struct DrawCommand {
     std::uint16_t view;
     std::uint32_t firstIndex;
     std::uint32_t indexCount;
+    ScissorRect scissor;  // disabled unless a caller set one
 };
 
 class DrawList {
@@ -57,6 +68,10 @@ public:
     void Clear();
     // Draws appended from now on use this world-to-clip matrix.
     void SetView(const glm::mat4& worldToClip);
+    // Draws appended from now on are clipped to `rect` (a disabled rect
+    // clips nothing). SetView keeps it; Clear() drops it.
+    void SetScissor(const ScissorRect& rect) { scissor_ = rect; }
+    const ScissorRect& scissor() const { return scissor_; }
 
     struct Span {
         Vertex* vertices;
@@ -94,6 +109,7 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<DrawCommand> commands_;
     std::vector<glm::mat4> views_;
+    ScissorRect scissor_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // batch boundary only changes what differs. No depth buffer: order is the
 // draw list's order. Face culling stays off, because a mirrored object (a
 // turn about y, a negative scale) reverses its triangles' winding.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -135,6 +136,7 @@ public:
         boundTexture_ = ~0u;
         stencil_ = static_cast<StencilMode>(0xFF);
         blend_ = static_cast<BlendMode>(0xFF);
+        scissor_ = {};
         for (Program& p : programs_) {
             p.materialSet = nullptr;
             p.viewSet = -1;
@@ -343,6 +345,19 @@ private:
         }
     }
 
+    // The frame starts with the scissor test off (see Render).
+    void SetScissor(const ScissorRect& rect) {
+        if (rect == scissor_) return;
+        if (rect.enabled() != scissor_.enabled()) {
+            if (rect.enabled())
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        }
+        if (rect.enabled()) glScissor(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+        scissor_ = rect;
+    }
+
     void SetBlend(BlendMode mode) {
         if (mode == blend_) return;
         blend_ = mode;
@@ -387,6 +402,7 @@ private:
         BindTexture(cmd.texture);
         SetStencil(cmd.stencil);
         SetBlend(cmd.material->blend);
+        SetScissor(cmd.scissor);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
@@ -402,6 +418,7 @@ private:
     GLuint boundProgram_ = ~0u, boundTexture_ = ~0u;
     StencilMode stencil_ = StencilMode::None;
     BlendMode blend_ = BlendMode::Alpha;
+    ScissorRect scissor_;
     RenderStats stats_;
 };
 

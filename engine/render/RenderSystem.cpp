@@ -32,6 +32,22 @@ void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
     std::erase_if(overlays_, [overlay](const Overlay& o) { return o.overlay == overlay; });
 }
 
+std::vector<RenderSystem::Overlay>& RenderSystem::GlobalOverlays() {
+    static std::vector<Overlay> overlays;
+    return overlays;
+}
+
+void RenderSystem::AddGlobalOverlay(RenderOverlay* overlay, int order) {
+    RemoveGlobalOverlay(overlay);
+    auto& all = GlobalOverlays();
+    all.push_back({overlay, order});
+    std::stable_sort(all.begin(), all.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+}
+
+void RenderSystem::RemoveGlobalOverlay(RenderOverlay* overlay) {
+    std::erase_if(GlobalOverlays(), [overlay](const Overlay& o) { return o.overlay == overlay; });
+}
+
 void RenderSystem::Render() {
     const int width = Screen::width(), height = Screen::height();
     Camera* camera = Camera::main();
@@ -61,10 +77,20 @@ void RenderSystem::Render() {
         for (const SortItem& item : items_) item.renderer->Draw(ctx);
     }
 
-    if (!overlays_.empty()) {
+    const std::vector<Overlay>& global = GlobalOverlays();
+    if (!overlays_.empty() || !global.empty()) {
         list_.SetView(PixelView(width, height));
         RenderContext overlayCtx{list_, nullptr, 1.f, ctx.deltaTime, ctx.time};
-        for (const Overlay& o : overlays_) o.overlay->DrawOverlay(overlayCtx);
+        // Both lists are sorted: walk them as one. An overlay may not add or
+        // remove overlays while it draws.
+        std::size_t own = 0, shared = 0;
+        while (own < overlays_.size() || shared < global.size()) {
+            const bool takeOwn = shared >= global.size() ||
+                                 (own < overlays_.size() && overlays_[own].order <= global[shared].order);
+            RenderOverlay* o = takeOwn ? overlays_[own++].overlay : global[shared++].overlay;
+            o->DrawOverlay(overlayCtx);
+            list_.SetScissor({});
+        }
     }
 
     FrameTarget target;

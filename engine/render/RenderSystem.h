@@ -10,6 +10,11 @@
 // goes to Renderer::Get(). The app presents (Window::Swap) after the frame.
 // Without a main camera only the overlays draw, over black.
 //
+// Overlays are either this system's own (AddOverlay) or process-wide
+// (AddGlobalOverlay): the UI's canvases live longer than any one session's
+// RenderSystem, so they register where every RenderSystem draws them. Both
+// kinds are drawn in one merged order; at equal order a system's own first.
+//
 // Steady-state frames allocate nothing: the draw list and the sort buffer
 // keep their capacity. Main thread only.
 #include <vector>
@@ -38,6 +43,9 @@ public:
     // Lower `order` draws first. The overlay must outlive its registration.
     void AddOverlay(RenderOverlay* overlay, int order = 0);
     void RemoveOverlay(RenderOverlay* overlay);
+    // Drawn by every RenderSystem; the overlay must remove itself before it goes.
+    static void AddGlobalOverlay(RenderOverlay* overlay, int order = 0);
+    static void RemoveGlobalOverlay(RenderOverlay* overlay);
 
     // The list of the last frame (tests and benchmarks look at it).
     const DrawList& lastFrame() const { return list_; }
@@ -56,6 +64,7 @@ private:
         RenderOverlay* overlay;
         int order;
     };
+    static std::vector<Overlay>& GlobalOverlays();
     DrawList list_;
     std::vector<SortItem> items_;
     std::vector<Overlay> overlays_;

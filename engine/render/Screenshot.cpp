@@ -24,26 +24,26 @@ bool Fail(std::string* error, std::string why) {
 }
 }  // namespace
 
-Image::Rgba Image::Pixel(int x, int y) const {
+RgbaImage::Rgba RgbaImage::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
     const std::size_t row = static_cast<std::size_t>(height - 1 - y);
     const std::uint8_t* p = rgba.data() + (row * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool Screenshot::Capture(Image& out, std::string* error) {
+bool Screenshot::Capture(RgbaImage& out, std::string* error) {
     out.width = Screen::width();
     out.height = Screen::height();
     return Renderer::Get().ReadPixels(out.width, out.height, out.rgba, error);
 }
 
 bool Screenshot::Save(const std::string& path, std::string* error) {
-    Image image;
+    RgbaImage image;
     if (!Capture(image, error)) return false;
     return WritePng(path, image, error);
 }
 
-bool Screenshot::WritePng(const std::string& path, const Image& image, std::string* error) {
+bool Screenshot::WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return Fail(error, "no image to write to " + path);
@@ -90,7 +90,7 @@ bool Screenshot::WritePng(const std::string& path, const Image& image, std::stri
     return true;
 }
 
-bool Screenshot::ReadPng(const std::string& path, Image& out, std::string* error) {
+bool Screenshot::ReadPng(const std::string& path, RgbaImage& out, std::string* error) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return Fail(error, "cannot open " + path);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 // stores them; Pixel() takes screen coordinates (origin bottom-left, y up)
 // so tests can ask for the colour at a point the game computed. The null
 // backend has no pixels: Capture and Save then fail with a reason.
+// (RgbaImage, not Image: engine::Image is the UI's image component.)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 
 namespace engine {
 
-struct Image {
+struct RgbaImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // rows top first
 
@@ -29,12 +30,12 @@ struct Image {
 class Screenshot {
 public:
     // The drawable's current back buffer (Screen's size).
-    static bool Capture(Image& out, std::string* error = nullptr);
+    static bool Capture(RgbaImage& out, std::string* error = nullptr);
     static bool Save(const std::string& path, std::string* error = nullptr);
 
     // Opaque RGB PNG (the back buffer's alpha is not part of the picture).
-    static bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
-    static bool ReadPng(const std::string& path, Image& out, std::string* error = nullptr);
+    static bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
+    static bool ReadPng(const std::string& path, RgbaImage& out, std::string* error = nullptr);
 };
 
 }  // namespace engine

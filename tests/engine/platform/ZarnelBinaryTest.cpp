@@ -209,7 +209,7 @@ TEST_F(ZarnelBinary, TheWindowDrawsOffscreenAndWritesTheLastFrame) {
                    {{"SDL_VIDEODRIVER", "offscreen"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.Line()["frames"], 2);
-    Image image;
+    RgbaImage image;
     std::string error;
     ASSERT_TRUE(Screenshot::ReadPng(Path("shot.png"), image, &error)) << error;
     EXPECT_EQ(image.width, 36);

@@ -18,7 +18,7 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 using engine::Color;
-using engine::Image;
+using Image = engine::RgbaImage;
 using engine::Screenshot;
 using engine::SpriteShape;
 using engine::World;
