@@ -1,0 +1,26 @@
+#pragma once
+// PlayerAchievements: the achievement rules the ball reports to right after
+// it has counted a fling, a bounce, a death or a colour change. The scene's
+// achievement rules component implements it.
+//
+// Find() looks the scene's rules up at each call and keeps the one found
+// until its object is gone; a scene without them (a test, a demo) has none
+// and the report is skipped. The counting itself (GameController) never
+// depends on it. Inactive objects count. Main thread only.
+class PlayerAchievements {
+public:
+    virtual ~PlayerAchievements() = default;
+    // After a fling is counted.
+    virtual void UnlockAchievementBeyond() = 0;
+    // After a bounce is counted, in this order.
+    virtual void UnlockAchievementBouncingAround() = 0;
+    virtual void UnlockAchievementGettingDizzy() = 0;
+    // After a death is counted, in this order.
+    virtual void UnlockAchievementFirstOfMany() = 0;
+    virtual void UnlockAchievementGettingTheHangOfIt() = 0;
+    // After a colour change is counted, in this order.
+    virtual void UnlockAchievementshifter() = 0;
+    virtual void UnlockAchievementMasterCamouflage() = 0;
+
+    static PlayerAchievements* Find();
+};

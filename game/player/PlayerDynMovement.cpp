@@ -1,0 +1,5 @@
+#include "game/player/PlayerDynMovement.h"
+
+ZARNEL_REGISTER(PlayerDynMovement, "PlayerDynMovement") {
+    b.Base<PlayerMovement>().Field("maxMoves", &PlayerDynMovement::maxMoves);
+}
