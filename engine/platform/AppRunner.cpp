@@ -48,8 +48,8 @@ double QuantiseFrameTime(double seconds) {
 void PrintError(const std::string& message) { std::cerr << "zarnel: " << message << "\n"; }
 
 // Every fault on stderr, one summary line on stdout.
-int CheckContent() {
-    const ContentCheckReport report = ContentCheck::Run(SceneManager::kBuildListPath);
+int CheckContent(const std::string& buildList) {
+    const ContentCheckReport report = ContentCheck::Run(buildList);
     for (const std::string& e : report.errors) PrintError(e);
     std::cout << "content check: " << report.scenes << " scenes, " << report.prefabs << " prefabs, "
               << report.errors.size() << (report.errors.size() == 1 ? " fault" : " faults") << "\n";
@@ -87,6 +87,7 @@ std::optional<RunPlan> AppRunner::Plan(const LaunchOptions& o, std::string* erro
     plan.recordFile = o.recordFile;
     plan.screenshotFile = o.screenshotFile;
     plan.dataDir = o.dataDir;
+    plan.buildList = o.buildList;
     plan.stats = o.stats;
     plan.debug = o.debug;
     return plan;
@@ -115,7 +116,8 @@ int AppRunner::Main(int argc, const char* const* argv) {
         std::cout << CommandLine::Usage();
         return kExitOk;
     }
-    if (parsed.options.checkContent) return CheckContent();
+    if (parsed.options.checkContent)
+        return CheckContent(parsed.options.buildList.empty() ? SceneManager::kBuildListPath : parsed.options.buildList);
     LaunchOptions::SetCurrent(parsed.options);
     AppInfo::SetDevelopmentRun(parsed.options.debug);
     if (parsed.options.debug) Log::SetEnabled(true);
@@ -136,7 +138,7 @@ int AppRunner::Main(int argc, const char* const* argv) {
 int AppRunner::Run(const RunPlan& plan) {
     InstallSignalHandlers();
     std::string error;
-    if (!SceneStart::LoadBuildList(&error)) {
+    if (!SceneStart::LoadBuildList(plan.buildList.empty() ? SceneManager::kBuildListPath : plan.buildList, &error)) {
         PrintError(error);
         return kExitError;
     }
@@ -151,6 +153,11 @@ int AppRunner::Run(const RunPlan& plan) {
     so.seed = plan.seed;
     so.folders = plan.dataDir.empty() ? SessionOptions::Folders::Player : SessionOptions::Folders::Given;
     so.dataDir = plan.dataDir;
+    if (!plan.buildList.empty()) {
+        // The session starts the scene manager afresh: hand it the list read above.
+        for (int i = 0; i < SceneManager::SceneCount(); ++i) so.buildList.push_back(SceneManager::PathOf(i));
+        so.persistent = SceneManager::PersistentPrefabs();
+    }
     if (!plan.headless) {
         bool noDisplay = false;
         window = AppWindow::Open(plan.width, plan.height, &error, &noDisplay);

@@ -32,7 +32,7 @@ struct RunPlan {
     std::string scene;  // as asked: a path or a build index
     std::optional<std::int64_t> frames;  // unset: until the window closes (or forever headless)
     std::optional<Replay> replay;
-    std::string replayFile, recordFile, screenshotFile, dataDir;
+    std::string replayFile, recordFile, screenshotFile, dataDir, buildList;
     bool stats = false, debug = false;
 };
 

@@ -111,6 +111,12 @@ const std::vector<Flag>& Flags() {
              return {};
          }},
         {"--stats", false, [](LaunchOptions& o, const std::string&) { o.stats = true; return std::string(); }},
+        {"--build-list", true,
+         [](LaunchOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--build-list needs a content path";
+             o.buildList = v;
+             return {};
+         }},
         {"--check-content", false,
          [](LaunchOptions& o, const std::string&) { o.checkContent = true; return std::string(); }},
         {"--help", false, [](LaunchOptions& o, const std::string&) { o.help = true; return std::string(); }},
@@ -203,6 +209,7 @@ std::string CommandLine::Usage() {
            "  --seed N             seed every random draw, so runs repeat\n"
            "  --stats              print frame-time statistics and the time to the first frame at exit\n"
            "  --check-content      check every scene of the build list and every prefab; exit 1 on any fault\n"
+           "  --build-list PATH    read this build list (a content path) instead of content/scenes/build.json\n"
            "  --help               show this text\n"
            "At exit one JSON line goes to stdout. Exit status: 0 done, 1 content, file or display error,\n"
            "2 bad command line, 3 a replay's end state differs from its recording.\n";

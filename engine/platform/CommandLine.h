@@ -16,6 +16,7 @@
 //   --seed N            seed every random draw, so runs repeat
 //   --stats             print frame-time statistics at exit
 //   --check-content     check all content (ContentCheck.h) and exit
+//   --build-list PATH   another build list (a content path), e.g. a test's
 //   --help              this text
 // Values may also be written --flag=value. Parse never exits: it returns
 // the options or the reason they are wrong, and the app prints the usage.
@@ -40,6 +41,7 @@ struct LaunchOptions {
     std::string screenshotFile;
     std::optional<int> width, height;  // --size
     std::string dataDir;
+    std::string buildList;  // empty: content/scenes/build.json
     bool debug = false;
     std::optional<std::uint64_t> seed;
     bool stats = false;

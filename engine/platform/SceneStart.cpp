@@ -13,8 +13,10 @@ bool SceneStart::IsIndex(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool SceneStart::LoadBuildList(std::string* error) {
-    return SceneManager::LoadBuildList(SceneManager::kBuildListPath, error);
+bool SceneStart::LoadBuildList(std::string* error) { return LoadBuildList(SceneManager::kBuildListPath, error); }
+
+bool SceneStart::LoadBuildList(const std::string& path, std::string* error) {
+    return SceneManager::LoadBuildList(path, error);
 }
 
 std::optional<std::string> SceneStart::Resolve(std::string_view pathOrIndex, std::string* error) {

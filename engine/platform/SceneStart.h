@@ -13,8 +13,10 @@ namespace engine {
 
 class SceneStart {
 public:
-    // Reads content/scenes/build.json (again).
+    // Reads content/scenes/build.json (again), or the build list at `path`
+    // (a content path); the scenes it names are the ones a run may open.
     static bool LoadBuildList(std::string* error);
+    static bool LoadBuildList(const std::string& path, std::string* error);
     // The canonical path of `pathOrIndex` (reading the build list first if
     // none is loaded); none (and `error`) when the index is not in the build
     // list or the path is not a canonical content path.

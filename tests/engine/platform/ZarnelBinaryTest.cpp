@@ -167,6 +167,17 @@ TEST_F(ZarnelBinary, CheckContentReportsEveryFaultOfScenesAndPrefabs) {
     EXPECT_EQ(good.status, 0) << good.err;
 }
 
+TEST_F(ZarnelBinary, AnotherBuildListGivesTheScenesARunMayOpen) {
+    const char* list = "tests/content/fixtures/objects/build.json";
+    Result r = Run({"--headless", "--frames", "3", "--build-list", list, "--data-dir", Path("data")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.Line()["scene"], "tests/content/fixtures/objects/Objects.json");
+    // The shipped scenes are not in that list.
+    Result other = Run({"--headless", "--frames", "3", "--build-list", list, "--scene", "content/scenes/Demo.json"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(Run({"--headless", "--build-list", "tests/nope.json"}).status, 1);
+}
+
 TEST_F(ZarnelBinary, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     Result r = Run({"--frames", "3"}, {{"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}});
     EXPECT_EQ(r.status, 1);
