@@ -39,6 +39,9 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
         ++report.scenes;
         for (std::string& e : SceneManager::CheckScene(SceneManager::PathOf(i))) report.errors.push_back(std::move(e));
     }
+    // Another build list (a test's) is checked alone: the shipped prefabs name
+    // the shipped scenes, which such a list does not hold.
+    if (buildList != SceneManager::kBuildListPath) return report;
     for (const std::string& path : PrefabPaths()) {
         ++report.prefabs;
         std::vector<std::string> errors;

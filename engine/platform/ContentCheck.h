@@ -5,9 +5,10 @@
 // anything. Each fault is one line "file: object: component: field: why" as
 // the content reader words it.
 //
-// Prefabs are checked on their own too, since a template that no scene
-// places yet (a pooled effect, a level object in the making) would otherwise
-// wait for the first scene that uses it to show its faults.
+// With the shipped build list, prefabs are checked on their own too, since a
+// template that no scene places yet (a pooled effect, a level object in the
+// making) would otherwise wait for the first scene that uses it to show its
+// faults. Another build list (a test's) is checked by its scenes alone.
 #include <string>
 #include <vector>
 
