@@ -112,7 +112,7 @@ TEST_F(ZarnelBinary, AHeadlessRunEndsWithOneJsonLine) {
     const nlohmann::json line = r.Line();
     ASSERT_TRUE(line.is_object()) << r.out;
     EXPECT_EQ(line["frames"], 30);
-    EXPECT_EQ(line["scene"], "content/scenes/Demo.json");
+    EXPECT_EQ(line["scene"], "content/scenes/Pulsating01.json");
     EXPECT_EQ(line["buildIndex"], 0);
     EXPECT_EQ(line["seconds"], 0.5);
     EXPECT_EQ(line["seed"], 9);

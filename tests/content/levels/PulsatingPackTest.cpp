@@ -1,0 +1,123 @@
+// The PULSATING pack as shipped: ten levels at the head of the build list, in
+// order, each naming the next as its successor (the last leads back to the
+// first), each with settings and background assets of its own. A level
+// reordered, renumbered, left out of the chain or sharing another's assets
+// fails here; whether each level can be won is the solver's question.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/GameTypes.h"
+#include "game/level/LevelBasicSettings.h"
+#include "game/level/LevelController.h"
+
+namespace pulsating_pack {
+namespace {
+
+constexpr int kLevels = 10;
+
+std::string LevelPath(int number) {
+    char path[64];
+    std::snprintf(path, sizeof path, "content/scenes/Pulsating%02d.json", number);
+    return path;
+}
+
+nlohmann::json ReadContent(const std::string& path) {
+    std::ifstream in(std::filesystem::path(ZARNEL_SOURCE_DIR) / path);
+    if (!in) return nullptr;
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The authored fields of the scene's BasicLevelController (null when there is
+// not exactly one).
+nlohmann::json ControllerFields(const nlohmann::json& scene) {
+    nlohmann::json found = nullptr;
+    int count = 0;
+    for (const auto& object : scene.value("objects", nlohmann::json::array()))
+        for (const auto& component : object.value("components", nlohmann::json::array()))
+            if (component.value("type", "") == "BasicLevelController") {
+                found = component.value("fields", nlohmann::json::object());
+                ++count;
+            }
+    return count == 1 ? found : nullptr;
+}
+
+TEST(PulsatingPack, TheBuildListOpensWithTheTenLevelsInOrder) {
+    engine::SceneManager::Reset();
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
+    ASSERT_GE(engine::SceneManager::SceneCount(), kLevels);
+    for (int n = 1; n <= kLevels; ++n) EXPECT_EQ(engine::SceneManager::PathOf(n - 1), LevelPath(n)) << "level " << n;
+    const std::vector<std::string>& persistent = engine::SceneManager::PersistentPrefabs();
+    EXPECT_NE(std::find(persistent.begin(), persistent.end(), "content/prefabs/Game.json"), persistent.end())
+        << "the game controller is placed before level 1 like before any scene";
+    engine::SceneManager::Reset();
+}
+
+TEST(PulsatingPack, EachLevelNamesTheNextAndOwnsItsAssets) {
+    std::set<std::string> settingsPaths, backgroundPaths;
+    for (int n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE(LevelPath(n));
+        const nlohmann::json scene = ReadContent(LevelPath(n));
+        ASSERT_TRUE(scene.is_object());
+        const nlohmann::json fields = ControllerFields(scene);
+        ASSERT_TRUE(fields.is_object()) << "exactly one BasicLevelController";
+        EXPECT_EQ(fields.value("pack", ""), "PULSATING");
+        EXPECT_EQ(fields.value("levelNumber", 0), n);
+        EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(n == kLevels ? 1 : n + 1));
+
+        const std::string settings = fields.value("levelSettings", "");
+        const std::string background = fields.value("BackgroundInfo", "");
+        EXPECT_TRUE(settingsPaths.insert(settings).second) << settings << " is another level's";
+        EXPECT_TRUE(backgroundPaths.insert(background).second) << background << " is another level's";
+        EXPECT_EQ(ReadContent(settings).value("type", ""), "LevelBasicSettings") << settings;
+        EXPECT_EQ(ReadContent(background).value("type", ""), "BackgroundInfo") << background;
+    }
+}
+
+// The values as the game reads them: every level loads, its controller holds
+// its place in the chain, and no two backgrounds look alike (each level has
+// its own colour and seed for the background to glide to).
+TEST(PulsatingPack, EveryLevelLoadsWithItsOwnBackground) {
+    engine::Log::SetEcho(false);
+    engine::HeadlessRunner runner;
+    std::vector<BackgroundInfo> backgrounds;
+    for (int n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE(LevelPath(n));
+        std::string error;
+        ASSERT_TRUE(runner.LoadScene(LevelPath(n), &error)) << error;
+        runner.Step();
+        const LevelController* level = LevelController::Instance();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->pack, PackName::PULSATING);
+        EXPECT_EQ(level->levelNumber, n);
+        EXPECT_EQ(level->sceneToLoad.BuildIndex(), n == kLevels ? 0 : n);
+        ASSERT_NE(level->levelSettings, nullptr);
+        ASSERT_NE(level->backgroundInfo(), nullptr);
+        backgrounds.push_back(*level->backgroundInfo());
+    }
+    for (std::size_t a = 0; a < backgrounds.size(); ++a)
+        for (std::size_t b = a + 1; b < backgrounds.size(); ++b) {
+            const engine::Color& ca = backgrounds[a].effectColor;
+            const engine::Color& cb = backgrounds[b].effectColor;
+            EXPECT_FALSE(ca.r == cb.r && ca.g == cb.g && ca.b == cb.b)
+                << "levels " << a + 1 << " and " << b + 1 << " share a colour";
+            EXPECT_NE(backgrounds[a].effectSeed, backgrounds[b].effectSeed)
+                << "levels " << a + 1 << " and " << b + 1 << " share a seed";
+        }
+    engine::Log::SetEcho(true);
+}
+
+}  // namespace
+}  // namespace pulsating_pack
