@@ -1,8 +1,12 @@
 #include "game/atmosphere/BackgroundInfo.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/core/BetterPrefs.h"
 
 ZARNEL_REGISTER(BackgroundInfo, "BackgroundInfo") {
     b.Field("effectColor", &BackgroundInfo::effectColor)
@@ -28,3 +32,28 @@ std::string BackgroundInfo::ToString() const {
     return "[" + ColorText(effectColor) + "," + engine::FormatFloat(effectSpeed) + "," +
            engine::FormatFloat(effectSize) + "," + engine::FormatFloat(effectSeed) + "]";
 }
+
+namespace BackgroundStore {
+
+engine::Color ReadColor(std::string_view key, const engine::Color& defaultValue) {
+    if (!engine::SettingsStore::Instance().HasKey(key)) return defaultValue;
+    // The colour form is a Float array [r, g, b, a]; reading the array
+    // itself tells a damaged text (no four floats) from a stored black.
+    const std::vector<float> v = Tolvane::Utils::BetterPrefs::GetFloatArray(key);
+    if (v.size() < 4) return defaultValue;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!std::isfinite(v[i])) return defaultValue;
+    return {v[0], v[1], v[2], v[3]};
+}
+
+float ReadPositive(std::string_view key, float defaultValue) {
+    const float v = engine::SettingsStore::Instance().GetFloat(key, defaultValue);
+    return std::isfinite(v) && v > 0.f ? v : defaultValue;
+}
+
+float ReadNonNegative(std::string_view key, float defaultValue) {
+    const float v = engine::SettingsStore::Instance().GetFloat(key, defaultValue);
+    return std::isfinite(v) && v >= 0.f ? v : defaultValue;
+}
+
+}  // namespace BackgroundStore
