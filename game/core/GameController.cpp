@@ -73,6 +73,8 @@ void GameController::Awake() {
         return static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(path));
     };
     gameState_ = SaveSystem::LoadGame();
+    runStart_ = gameState_.achievements;
+    runLevelsWon_ = 0;
     MendCurrentLevel();
     WarmPool();
 }

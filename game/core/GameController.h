@@ -100,6 +100,13 @@ public:
     std::int32_t GetNumColorShifts() const { return gameState_.achievements.numberColorShifts; }
     std::int32_t GetNumOfFirstTryClears() const { return gameState_.achievements.numberOfFirstTryClears; }
 
+    // ---- this run: since this controller loaded the game state (the exit line's won, deaths, flings) ----
+    // The level's win routine, once its win test has passed (a skip is no win).
+    void CountLevelWon() { Tolvane::Utils::SaturatingAdd(runLevelsWon_, 1); }
+    static std::int32_t RunLevelsWon() { return runLevelsWon_; }
+    static std::int32_t RunDeaths() { return gameState_.achievements.numberOfDeaths - runStart_.numberOfDeaths; }
+    static std::int32_t RunImpulses() { return gameState_.achievements.numberOfImpulses - runStart_.numberOfImpulses; }
+
     // ---- completion flags (set only, never cleared; not saved here) ----
     void SetPackPulsatingComplete() { gameState_.achievements.completedPulsating = true; }
     void SetPackAcceleratingComplete() { gameState_.achievements.completedAccelerating = true; }
@@ -130,6 +137,9 @@ private:
     static bool InDebugMode();
 
     inline static Tolvane::Utils::SaveData gameState_;
+    // The counters as loaded, and the wins since: the run's share of the lifetime totals.
+    inline static Tolvane::Utils::AchievementData runStart_;
+    inline static std::int32_t runLevelsWon_ = 0;
     // The controller that kept the job (time operations ask it for debug
     // mode without making one).
     inline static engine::Ref<GameController> live_;

@@ -297,6 +297,7 @@ engine::Routine BasicLevelController::PlayerWon() {
     InvokePlayerWon();
 
     GameController* gc = GameController::Instance();
+    gc->CountLevelWon();
     LevelAchievementHook* achievements = LevelHooks::Find<LevelAchievementHook>();
     if (Player* ball = pc()) {
         // Deaths of this ball since the scene was loaded; reloads are not deaths.

@@ -1,7 +1,10 @@
 // The game's fields of the `zarnel` exit line: the current level (the build
-// index "continue" opens; null when no game controller ran) and the path of
-// the save file, so a scripted run can check where it left the player and
-// read the file it wrote.
+// index "continue" opens), the path of the save file, and what this run did:
+// levels won, deaths of the ball and flings made since the game state was
+// loaded (the save file's lifetime counters less what they were at the
+// start), so a scripted run can check where it left the player, read the
+// file it wrote and see what its input did. The level and the run's counts
+// are null when no game controller ran.
 #include "engine/core/World.h"
 #include "engine/platform/ExitReport.h"
 #include "game/core/GameController.h"
@@ -9,14 +12,19 @@
 
 namespace {
 
+// Never GameController::Instance(): asking must not make one.
+bool ControllerRan() { return engine::World::Get().FindObjectOfType<GameController>(true) != nullptr; }
+
+nlohmann::json IfControllerRan(std::int32_t value) { return ControllerRan() ? nlohmann::json(value) : nullptr; }
+
 const bool kRegistered = [] {
-    engine::ExitReport::SetField("currentLevel", []() -> nlohmann::json {
-        // Never GameController::Instance(): asking must not make one.
-        if (!engine::World::Get().FindObjectOfType<GameController>(true)) return nullptr;
-        return GameController::gameState().currentLevel;
-    });
+    engine::ExitReport::SetField("currentLevel",
+                                 [] { return IfControllerRan(GameController::gameState().currentLevel); });
     engine::ExitReport::SetField("saveFile",
                                  [] { return nlohmann::json(Tolvane::Utils::SaveSystem::SavePath().string()); });
+    engine::ExitReport::SetField("won", [] { return IfControllerRan(GameController::RunLevelsWon()); });
+    engine::ExitReport::SetField("deaths", [] { return IfControllerRan(GameController::RunDeaths()); });
+    engine::ExitReport::SetField("flings", [] { return IfControllerRan(GameController::RunImpulses()); });
     return true;
 }();
 

@@ -1,0 +1,57 @@
+#pragma once
+// Plays a replay in this process from a clean start, the way a player's
+// recorded input would reach the game, and tells whether its level was won
+// within the replay's playback length: the level controller raised
+// playerWon, or the next scene was loaded.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/World.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/Replay.h"
+#include "game/effects/EffectManager.h"
+#include "game/level/LevelController.h"
+
+namespace solver_test {
+
+struct ReplayWin {
+    std::string error;  // the scene did not load
+    bool won = false;
+    std::int64_t frame = -1;  // frames run when the win showed
+};
+
+// `buildList` empty: the shipped build list with its persistent prefabs.
+inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::string> buildList = {},
+                            std::optional<std::vector<std::string>> persistent = std::nullopt) {
+    ReplayWin result;
+    // Class-wide state a session does not own, as a fresh process has it.
+    EffectManager::ResetDurations();
+    engine::ObjectPool::Reset();
+    engine::Audio::Use(nullptr);
+    engine::HeadlessOptions options = engine::HeadlessOptions::For(replay);
+    options.buildList = std::move(buildList);
+    options.persistent = std::move(persistent);
+    engine::HeadlessRunner runner(options);
+    if (!runner.LoadScene(replay.scene, &result.error)) return result;
+    bool won = false;
+    if (LevelController* level = LevelController::Instance()) level->playerWon.AddListener([&won] { won = true; });
+    runner.Play(replay);
+    const std::int64_t length = replay.PlaybackLength();
+    while (runner.Frame() < length) {
+        runner.Step();
+        if (won || engine::World::Get().ActiveScene().path != replay.scene) {
+            result.won = true;
+            result.frame = runner.Frame();
+            break;
+        }
+    }
+    engine::ObjectPool::Reset();
+    EffectManager::ResetDurations();
+    return result;
+}
+
+}  // namespace solver_test

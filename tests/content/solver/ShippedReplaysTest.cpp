@@ -1,0 +1,107 @@
+// The shipped replays (content/replays/*.json, written by `zarnel-solver
+// --write-replays`) still win their levels with the code as it is now: each
+// plays from a clean start through the headless runner and its level must
+// be won within the replay's playback length. A change to a level, the ball
+// or the physics that breaks a solution fails here; run the solver again
+// (docs/solver.md) to write new ones. Every level of the PULSATING pack must
+// have its replay, and every replay must name a scene of the build list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentPaths.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Replay.h"
+#include "game/core/GameTypes.h"
+#include "game/level/LevelController.h"
+#include "tests/content/solver/ReplayWin.h"
+
+namespace solver_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ReplayDir() { return engine::ContentPaths::Root() / "content" / "replays"; }
+
+std::vector<std::string> ShippedReplays() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(ReplayDir(), ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> BuildList() {
+    engine::SceneManager::Reset();
+    std::string error;
+    EXPECT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
+    std::vector<std::string> scenes;
+    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i) scenes.push_back(engine::SceneManager::PathOf(i));
+    engine::SceneManager::Reset();
+    return scenes;
+}
+
+class ShippedReplay : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        engine::Log::ClearBuffer();
+    }
+    void TearDown() override {
+        engine::Log::SetEcho(true);
+        engine::Log::ClearBuffer();
+    }
+};
+
+TEST_P(ShippedReplay, WinsItsLevel) {
+    std::string error;
+    const std::optional<engine::Replay> replay = engine::Replay::Load(ReplayDir() / (GetParam() + ".json"), &error);
+    ASSERT_TRUE(replay) << error;
+    const std::vector<std::string> scenes = BuildList();
+    ASSERT_NE(std::find(scenes.begin(), scenes.end(), replay->scene), scenes.end())
+        << replay->scene << " is not a scene of the build list";
+    EXPECT_EQ(fs::path(replay->scene).stem().string(), GetParam()) << "a replay is named after its scene";
+    const ReplayWin run = PlayReplay(*replay);
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_TRUE(run.won) << replay->scene << " is no longer won by its replay; run zarnel-solver --write-replays "
+                         << replay->scene << " (docs/solver.md)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ShippedReplay, ::testing::ValuesIn(ShippedReplays()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedReplay);
+
+TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
+    engine::Log::SetEcho(false);
+    const std::vector<std::string> replays = ShippedReplays();
+    for (const std::string& scene : BuildList()) {
+        EffectManager::ResetDurations();
+        engine::ObjectPool::Reset();
+        engine::HeadlessRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.LoadScene(scene, &error)) << error;
+        const LevelController* level = LevelController::Instance();
+        if (!level || level->pack != PackName::PULSATING) continue;
+        const std::string name = fs::path(scene).stem().string();
+        EXPECT_NE(std::find(replays.begin(), replays.end(), name), replays.end())
+            << scene << " has no replay content/replays/" << name
+            << ".json; write it with zarnel-solver --write-replays --pack PULSATING";
+    }
+    engine::ObjectPool::Reset();
+    EffectManager::ResetDurations();
+    engine::Log::SetEcho(true);
+    engine::Log::ClearBuffer();
+}
+
+}  // namespace
+}  // namespace solver_test
