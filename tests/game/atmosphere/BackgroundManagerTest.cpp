@@ -39,6 +39,7 @@
 #include "game/core/PrefsNames.h"
 #include "game/level/LevelController.h"
 #include "tests/game/atmosphere/BackgroundTestSupport.h"
+#include "tests/game/support/StubLevel.h"
 
 using bgtest::ColorNear;
 using engine::Color;
@@ -48,24 +49,6 @@ using Tolvane::Utils::PrefsNames;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-
-// A level scene's controller: only its background matters here.
-class BackgroundTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(BackgroundTestLevel)
-public:
-    void SetBackground(std::shared_ptr<BackgroundInfo> info) { BackgroundInfo_ = std::move(info); }
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override { co_return; }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
-
-ZARNEL_REGISTER(BackgroundTestLevel, "BackgroundTestLevel") { b.Base<LevelController>(); }
 
 std::shared_ptr<BackgroundInfo> Info(Color color, float speed, float size, float seed) {
     auto info = std::make_shared<BackgroundInfo>();
@@ -465,7 +448,7 @@ TEST_F(BackgroundManagerTest, AfterASceneLoadTheLevelsBackgroundBecomesTheDefaul
     world.SwitchScene("content/scenes/Level.json", 1);
     world.BeginBatch();
     MakeCamera();
-    auto* level = world.CreateGameObject("Level")->AddComponent<BackgroundTestLevel>();
+    auto* level = world.CreateGameObject("Level")->AddComponent<StubLevel>();
     const auto own = Info({0.5f, 0.5f, 0.5f, 1.f}, 0.25f, 5.f, 3.f);
     level->SetBackground(own);
     world.EndBatch();

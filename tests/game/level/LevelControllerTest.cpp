@@ -13,38 +13,13 @@
 #include "engine/core/World.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
+#include "tests/game/support/StubLevel.h"
 
 namespace {
 
 const std::string kMenu = "tests/content/fixtures/game/menu.json";
 const std::string kLevelA = "tests/content/fixtures/game/level_a.json";
 const std::string kLevelB = "tests/content/fixtures/game/level_b.json";
-
-class LevelControllerTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(LevelControllerTestLevel)
-public:
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override { co_return; }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-
-    using LevelController::InvokeFinishedEnd;
-    using LevelController::InvokeFinishedLoad;
-    using LevelController::InvokeFinishedReload;
-    using LevelController::InvokeMiddleReload;
-    using LevelController::InvokePlayerDied;
-    using LevelController::InvokePlayerWon;
-    using LevelController::InvokeStartedEnd;
-    using LevelController::InvokeStartedLoad;
-    using LevelController::InvokeStartedReload;
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
-
-ZARNEL_REGISTER(LevelControllerTestLevel, "LevelControllerTestLevel") { b.Base<LevelController>(); }
 
 class LevelControllerTest : public ::testing::Test {
 protected:
@@ -65,32 +40,32 @@ protected:
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
     }
-    static LevelControllerTestLevel* MakeLevel(const char* name = "Level") {
-        return engine::World::Get().CreateGameObject(name)->AddComponent<LevelControllerTestLevel>();
+    static StubLevel* MakeLevel(const char* name = "Level") {
+        return engine::World::Get().CreateGameObject(name)->AddComponent<StubLevel>();
     }
 };
 
 using Event = engine::Event<> LevelController::*;
-using Raise = void (LevelControllerTestLevel::*)();
+using Raise = void (StubLevel::*)();
 struct EventCase {
     const char* name;
     Event event;
     Raise raise;
 };
 const EventCase kEvents[] = {
-    {"startedLoad", &LevelController::startedLoad, &LevelControllerTestLevel::InvokeStartedLoad},
-    {"finishedLoad", &LevelController::finishedLoad, &LevelControllerTestLevel::InvokeFinishedLoad},
-    {"startedReload", &LevelController::startedReload, &LevelControllerTestLevel::InvokeStartedReload},
-    {"middleReload", &LevelController::middleReload, &LevelControllerTestLevel::InvokeMiddleReload},
-    {"finishedReload", &LevelController::finishedReload, &LevelControllerTestLevel::InvokeFinishedReload},
-    {"startedEnd", &LevelController::startedEnd, &LevelControllerTestLevel::InvokeStartedEnd},
-    {"finishedEnd", &LevelController::finishedEnd, &LevelControllerTestLevel::InvokeFinishedEnd},
-    {"playerDied", &LevelController::playerDied, &LevelControllerTestLevel::InvokePlayerDied},
-    {"playerWon", &LevelController::playerWon, &LevelControllerTestLevel::InvokePlayerWon},
+    {"startedLoad", &LevelController::startedLoad, &StubLevel::InvokeStartedLoad},
+    {"finishedLoad", &LevelController::finishedLoad, &StubLevel::InvokeFinishedLoad},
+    {"startedReload", &LevelController::startedReload, &StubLevel::InvokeStartedReload},
+    {"middleReload", &LevelController::middleReload, &StubLevel::InvokeMiddleReload},
+    {"finishedReload", &LevelController::finishedReload, &StubLevel::InvokeFinishedReload},
+    {"startedEnd", &LevelController::startedEnd, &StubLevel::InvokeStartedEnd},
+    {"finishedEnd", &LevelController::finishedEnd, &StubLevel::InvokeFinishedEnd},
+    {"playerDied", &LevelController::playerDied, &StubLevel::InvokePlayerDied},
+    {"playerWon", &LevelController::playerWon, &StubLevel::InvokePlayerWon},
 };
 
 TEST_F(LevelControllerTest, EachInvokeRaisesOnlyItsOwnEventInOrderOfAdding) {
-    LevelControllerTestLevel* level = MakeLevel();
+    StubLevel* level = MakeLevel();
     // Raising with nobody listening does nothing.
     for (const EventCase& c : kEvents) (level->*c.raise)();
 
@@ -110,7 +85,7 @@ TEST_F(LevelControllerTest, EachInvokeRaisesOnlyItsOwnEventInOrderOfAdding) {
 }
 
 TEST_F(LevelControllerTest, ListenerAddedTwiceIsCalledTwiceAndRemovedOnce) {
-    LevelControllerTestLevel* level = MakeLevel();
+    StubLevel* level = MakeLevel();
     int calls = 0;
     auto count = [&calls] { ++calls; };
     const engine::ListenerId first = level->playerDied.AddListener(count);
@@ -123,7 +98,7 @@ TEST_F(LevelControllerTest, ListenerAddedTwiceIsCalledTwiceAndRemovedOnce) {
 }
 
 TEST_F(LevelControllerTest, PauseStopsTimeAndResumeGivesNormalTimeEvenFromSlowMotion) {
-    LevelControllerTestLevel* level = MakeLevel();
+    StubLevel* level = MakeLevel();
     EXPECT_FALSE(level->isLevelPaused());
     // Aim slow motion in progress when the pause comes.
     GameController::SetTime(0.4f);
@@ -141,7 +116,7 @@ TEST_F(LevelControllerTest, PauseStopsTimeAndResumeGivesNormalTimeEvenFromSlowMo
 }
 
 TEST_F(LevelControllerTest, DefaultsAndDesignRatio) {
-    LevelControllerTestLevel* level = MakeLevel();
+    StubLevel* level = MakeLevel();
     EXPECT_FLOAT_EQ(LevelController::EXPECTED_RATIO, 9.f / 16.f);
     EXPECT_FLOAT_EQ(level->colorUpdateTime, 1.f);
     EXPECT_FALSE(level->loadingLevel);
@@ -149,7 +124,7 @@ TEST_F(LevelControllerTest, DefaultsAndDesignRatio) {
 }
 
 TEST_F(LevelControllerTest, EachSceneFindsItsOwnControllerAndTheMenuNone) {
-    LevelControllerTestLevel* first = MakeLevel("First");
+    StubLevel* first = MakeLevel("First");
     EXPECT_EQ(LevelController::Instance(), first);
     EXPECT_EQ(first->gameObject().name, "LevelController");
 
@@ -158,7 +133,7 @@ TEST_F(LevelControllerTest, EachSceneFindsItsOwnControllerAndTheMenuNone) {
     EXPECT_EQ(LevelController::Instance(), nullptr) << "gone with its scene, and none is made";
 
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelB, &error)) << error;
-    LevelControllerTestLevel* second = MakeLevel("Second");
+    StubLevel* second = MakeLevel("Second");
     EXPECT_EQ(LevelController::Instance(), second);
 }
 

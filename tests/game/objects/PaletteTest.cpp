@@ -18,25 +18,9 @@
 #include "game/objects/ColorRectangle.h"
 #include "game/objects/PlayerColorUtils.h"
 #include "game/objects/WallRectangle.h"
+#include "tests/game/support/StubLevel.h"
 
 namespace {
-
-class PaletteTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(PaletteTestLevel)
-public:
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override { co_return; }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-    void SetBackground(std::shared_ptr<BackgroundInfo> info) { BackgroundInfo_ = std::move(info); }
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
-
-ZARNEL_REGISTER(PaletteTestLevel, "PaletteTestLevel") { b.Base<LevelController>(); }
 
 void ExpectColor(const engine::Color& got, const engine::Color& want) {
     EXPECT_NEAR(got.r, want.r, 1e-5f);
@@ -62,8 +46,8 @@ protected:
         engine::Log::ClearBuffer();
     }
     // A level whose effect colour is `color` and brightness `brightness`.
-    PaletteTestLevel* MakeLevel(engine::Color color, float brightness) {
-        auto* level = engine::World::Get().CreateGameObject("Level")->AddComponent<PaletteTestLevel>();
+    StubLevel* MakeLevel(engine::Color color, float brightness) {
+        auto* level = engine::World::Get().CreateGameObject("Level")->AddComponent<StubLevel>();
         auto info = std::make_shared<BackgroundInfo>();
         info->effectColor = color;
         level->SetBackground(info);
@@ -74,7 +58,7 @@ protected:
 };
 
 TEST_F(PaletteTest, ConstantsHoldInEveryLevelAndThePaletteKeepsItsFirstBrightness) {
-    PaletteTestLevel* first = MakeLevel({0.5f, 1.f, 0.25f, 0.3f}, 0.8f);
+    StubLevel* first = MakeLevel({0.5f, 1.f, 0.25f, 0.3f}, 0.8f);
     ExpectColor(PlayerColorUtils::GetColor(PlayerColor::NONE), {0, 0, 0, 0});
     ExpectColor(PlayerColorUtils::GetColor(PlayerColor::WHITE), {1, 1, 1, 1});
     ExpectColor(PlayerColorUtils::GetColor(PlayerColor::RED), {0.8f, 0, 0, 1});
@@ -152,7 +136,7 @@ TEST_F(PaletteTest, ShapeOverridesAndTheMaterialsOwnAlpha) {
 }
 
 TEST_F(PaletteTest, ShapeWithoutBackgroundInfoIsWhiteWithAnError) {
-    PaletteTestLevel* level = MakeLevel(engine::Color::White(), 0.8f);
+    StubLevel* level = MakeLevel(engine::Color::White(), 0.8f);
     level->SetBackground(nullptr);
     engine::GameObject* obj = engine::World::Get().CreateGameObject("Rect");
     obj->AddComponent<engine::SpriteRenderer>();

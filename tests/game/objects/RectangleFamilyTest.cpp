@@ -25,31 +25,11 @@
 #include "game/objects/GhostRectangle.h"
 #include "game/objects/PlayerColorUtils.h"
 #include "tests/game/effects/EffectTestSupport.h"
+#include "tests/game/support/StubLevel.h"
 
 namespace {
 
-// A level whose flows do nothing; the cases raise its events by hand.
-class RectangleFamilyTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(RectangleFamilyTestLevel)
-public:
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override { co_return; }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-    void SetBackground(std::shared_ptr<BackgroundInfo> info) { BackgroundInfo_ = std::move(info); }
-    using LevelController::InvokeMiddleReload;
-    using LevelController::InvokePlayerDied;
-    using LevelController::InvokeStartedEnd;
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
-
 }  // namespace
-
-ZARNEL_REGISTER(RectangleFamilyTestLevel, "RectangleFamilyTestLevel") { b.Base<LevelController>(); }
 
 namespace {
 
@@ -61,7 +41,7 @@ protected:
         FrameFixture::SetUp();
         engine::PhysicsWorld::Reset();
         PlayerColorUtils::ResetCacheForTests();
-        level = engine::World::Get().CreateGameObject("Level")->AddComponent<RectangleFamilyTestLevel>();
+        level = engine::World::Get().CreateGameObject("Level")->AddComponent<StubLevel>();
         auto info = std::make_shared<BackgroundInfo>();
         info->effectColor = {1.f, 0.5f, 0.f, 1.f};
         level->SetBackground(info);
@@ -107,7 +87,7 @@ protected:
         return ball;
     }
 
-    RectangleFamilyTestLevel* level = nullptr;
+    StubLevel* level = nullptr;
 };
 
 const engine::Color kRed{0.8f, 0.f, 0.f, 1.f};      // RED at brightness 0.8

@@ -1,0 +1,3 @@
+#include "tests/game/support/StubLevel.h"
+
+ZARNEL_REGISTER(StubLevel, "StubLevel") { b.Base<LevelController>(); }
