@@ -31,21 +31,9 @@ class GlRenderTest : public rendertest::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        // Tests never need a display; an explicit choice (e.g. x11 under Xvfb) wins.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.hidden = true;
-        config.highDpi = false;
-        config.resizable = false;
-        std::string error;
-        window = engine::Window::Create(config, &error);
-        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (" << error << ")";
-        auto gl = engine::Renderer::CreateGl(&error);
-        if (!gl) GTEST_SKIP() << "the GL backend cannot start here (" << error << ")";
-        engine::Renderer::Use(std::move(gl));
-        window->SyncScreen();
+        std::string why;
+        window = rendertest::OpenGlWindow(kWidth, kHeight, &why);
+        if (!window) GTEST_SKIP() << why;
         ASSERT_EQ(engine::Screen::width(), kWidth);
         ASSERT_EQ(engine::Screen::height(), kHeight);
     }

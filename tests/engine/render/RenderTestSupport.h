@@ -1,7 +1,9 @@
 #pragma once
 // Shared set-up of the render suites: a fresh world, simulated clock, screen
 // size and asset cache per case, the null backend, and small builders.
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
 
 namespace rendertest {
 
@@ -60,5 +63,34 @@ protected:
 
     std::shared_ptr<engine::SimulatedClock> clock;
 };
+
+// A hidden window of exactly `width` × `height` drawable pixels with the GL
+// backend in use and the screen synced to it; none (and `why`) where no
+// OpenGL 3.3 context can be made, so the caller skips. Tests never need a
+// display: SDL's offscreen driver is chosen unless the environment chose one
+// (x11 under Xvfb, say).
+inline std::unique_ptr<engine::Window> OpenGlWindow(int width, int height, std::string* why) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowConfig config;
+    config.width = width;
+    config.height = height;
+    config.hidden = true;
+    config.highDpi = false;
+    config.resizable = false;
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Create(config, &error);
+    if (!window) {
+        *why = "no OpenGL 3.3 context can be made here (" + error + ")";
+        return nullptr;
+    }
+    auto gl = engine::Renderer::CreateGl(&error);
+    if (!gl) {
+        *why = "the GL backend cannot start here (" + error + ")";
+        return nullptr;
+    }
+    engine::Renderer::Use(std::move(gl));
+    window->SyncScreen();
+    return window;
+}
 
 }  // namespace rendertest

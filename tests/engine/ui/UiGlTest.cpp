@@ -8,6 +8,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/ui/RectMask2D.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -21,20 +22,9 @@ class UiGlTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.hidden = true;
-        config.highDpi = false;
-        config.resizable = false;
-        std::string error;
-        window = engine::Window::Create(config, &error);
-        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (" << error << ")";
-        auto gl = engine::Renderer::CreateGl(&error);
-        if (!gl) GTEST_SKIP() << "the GL backend cannot start here (" << error << ")";
-        engine::Renderer::Use(std::move(gl));
-        window->SyncScreen();
+        std::string why;
+        window = rendertest::OpenGlWindow(kWidth, kHeight, &why);
+        if (!window) GTEST_SKIP() << why;
     }
     void TearDown() override {
         engine::World::Reset();

@@ -26,6 +26,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -48,20 +49,9 @@ protected:
         engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.hidden = true;
-        config.highDpi = false;
-        config.resizable = false;
-        std::string error;
-        window_ = engine::Window::Create(config, &error);
-        if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (" << error << ")";
-        auto gl = engine::Renderer::CreateGl(&error);
-        if (!gl) GTEST_SKIP() << "the GL backend cannot start here (" << error << ")";
-        engine::Renderer::Use(std::move(gl));
-        window_->SyncScreen();
+        std::string why;
+        window_ = rendertest::OpenGlWindow(kWidth, kHeight, &why);
+        if (!window_) GTEST_SKIP() << why;
         Build();
     }
     void TearDown() override {
