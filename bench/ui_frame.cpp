@@ -14,7 +14,7 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/World.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {

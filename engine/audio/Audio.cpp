@@ -2,15 +2,13 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/NullAudio.h"
-#include "engine/audio/OpenAlAudio.h"
 
 namespace engine {
 namespace {
 // Never destroyed: components may outlive static destruction order at exit.
 // The app closes the device itself (Audio::Use(nullptr)) before it returns.
 std::unique_ptr<Audio>& Current() {
-    static auto* current = new std::unique_ptr<Audio>(std::make_unique<NullAudio>());
+    static auto* current = new std::unique_ptr<Audio>(Audio::CreateNull());
     return *current;
 }
 }  // namespace
@@ -28,9 +26,5 @@ void Audio::Use(std::unique_ptr<Audio> backend) {
     Current()->SetDevicePaused(devicePaused);
     AudioSource::RestoreAllVoices(snapshots);
 }
-
-std::unique_ptr<Audio> Audio::CreateNull(int maxVoices) { return std::make_unique<NullAudio>(maxVoices); }
-
-std::unique_ptr<Audio> Audio::CreateOpenAl(std::string* error) { return OpenAlAudio::Open(error); }
 
 }  // namespace engine

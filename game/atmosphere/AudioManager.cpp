@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/Random.h"
+#include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 
 ZARNEL_REGISTER(AudioManager, "AudioManager") {

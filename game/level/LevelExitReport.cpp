@@ -6,7 +6,7 @@
 // file it wrote and see what its input did. The level and the run's counts
 // are null when no game controller ran.
 #include "engine/core/World.h"
-#include "engine/platform/ExitReport.h"
+#include "engine/app/ExitReport.h"
 #include "game/core/GameController.h"
 #include "game/core/SaveSystem.h"
 

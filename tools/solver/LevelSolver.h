@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Replay.h"
+#include "engine/replay/Replay.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Simulation.h"
 #include "tools/solver/SolverTypes.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameController.h"
 #include "game/core/GameTypes.h"

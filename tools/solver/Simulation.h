@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Replay.h"
+#include "engine/replay/Replay.h"
 #include "tools/solver/SolverTypes.h"
 
 namespace solver {

@@ -11,8 +11,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
-#include "engine/platform/HeadlessRunner.h"
-#include "engine/platform/Replay.h"
+#include "engine/app/HeadlessRunner.h"
+#include "engine/replay/Replay.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/LevelController.h"
 

@@ -15,7 +15,7 @@
 #include "engine/content/ContentPaths.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Replay.h"
+#include "engine/replay/Replay.h"
 #include "game/core/GameTypes.h"
 #include "game/level/LevelController.h"
 #include "tests/content/solver/ReplayWin.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Replay.h"
+#include "engine/replay/Replay.h"
 #include "tests/content/solver/ReplayWin.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/NullAudio.h"
+#include "engine/audio/null/NullAudio.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/LoadContext.h"
 #include "engine/content/Prefab.h"

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/NullAudio.h"
+#include "engine/audio/null/NullAudio.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
 #include "engine/content/SceneManager.h"

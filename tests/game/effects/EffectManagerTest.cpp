@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/NullAudio.h"
+#include "engine/audio/null/NullAudio.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/NullAudio.h"
+#include "engine/audio/null/NullAudio.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "game/core/SaveData.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/BasicLevelController.h"

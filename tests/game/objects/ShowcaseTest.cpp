@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/LevelController.h"
 

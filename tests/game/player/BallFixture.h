@@ -19,7 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/platform/Session.h"
+#include "engine/app/Session.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "game/player/CustomAim.h"

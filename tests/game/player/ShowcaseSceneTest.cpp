@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "game/core/GameController.h"
 #include "game/player/PlayerCircle.h"
 

@@ -1,0 +1,54 @@
+#include "engine/app/ContentCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/content/ContentPaths.h"
+#include "engine/content/Prefab.h"
+#include "engine/content/SceneManager.h"
+
+namespace engine {
+
+namespace {
+
+// Every prefab file as a canonical content path, sorted so reports repeat.
+std::vector<std::string> PrefabPaths() {
+    std::vector<std::string> paths;
+    const std::filesystem::path root = ContentPaths::Root();
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(root / "content" / "prefabs", ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        paths.push_back(std::filesystem::relative(it->path(), root, ec).generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+ContentCheckReport ContentCheck::Run(const std::string& buildList) {
+    ContentCheckReport report;
+    std::string error;
+    if (!SceneManager::LoadBuildList(buildList, &error)) {
+        report.errors.push_back(error);
+        return report;
+    }
+    for (int i = 0; i < SceneManager::SceneCount(); ++i) {
+        ++report.scenes;
+        for (std::string& e : SceneManager::CheckScene(SceneManager::PathOf(i))) report.errors.push_back(std::move(e));
+    }
+    // Another build list (a test's) is checked alone: the shipped prefabs name
+    // the shipped scenes, which such a list does not hold.
+    if (buildList != SceneManager::kBuildListPath) return report;
+    for (const std::string& path : PrefabPaths()) {
+        ++report.prefabs;
+        std::vector<std::string> errors;
+        Prefab::Read(path, errors);
+        for (std::string& e : errors) report.errors.push_back(std::move(e));
+    }
+    return report;
+}
+
+}  // namespace engine

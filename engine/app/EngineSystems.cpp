@@ -1,0 +1,41 @@
+#include "engine/app/EngineSystems.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace engine {
+
+EngineSystems::EngineSystems(SessionMode mode) : mode_(mode), render_(std::make_unique<RenderSystem>()) {
+    // A session starts from nothing: no tween and no body of an earlier one.
+    Tweens::Reset();
+    PhysicsWorld::Reset();
+    MainThreadQueue::Get().Clear();
+    // Frame order within a phase follows the order of adding: the results
+    // of other threads' work and this frame's touches first.
+    added_ = {&MainThreadQueue::Get(), &input_, &TweenSystem::Instance(), render_.get()};
+    for (FrameSystem* s : added_) Engine::Get().AddSystem(s);
+    // These install themselves once per process and stay: taking them out
+    // at the end would leave later code of the process without them.
+    Engine::Get().AddSystem(&PhysicsWorld::Get());
+    AudioSystem::Install();
+    AnimatorSystem::Install();
+}
+
+EngineSystems::~EngineSystems() {
+    for (FrameSystem* s : added_) Engine::Get().RemoveSystem(s);
+    MainThreadQueue::Get().Clear();
+    Tweens::Reset();
+    PhysicsWorld::Reset();
+}
+
+std::optional<std::uint64_t> EngineSystems::StateHash() const { return PhysicsWorld::Get().StateHash(); }
+
+RenderSystem& EngineSystems::render() { return *render_; }
+
+}  // namespace engine

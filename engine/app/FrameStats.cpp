@@ -1,0 +1,67 @@
+#include "engine/app/FrameStats.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+namespace {
+// Taken during static initialisation, as close to exec as the program gets
+// without reading /proc (whose start time has a 10 ms grain).
+const double g_processStart = MonotonicSeconds();
+}  // namespace
+
+double SecondsSinceProcessStart() { return MonotonicSeconds() - g_processStart; }
+
+FrameStats::Summary FrameStats::Summarise() const {
+    Summary s;
+    s.frames = samples_.size();
+    if (samples_.empty()) return s;
+    std::vector<double> sorted = samples_;
+    std::sort(sorted.begin(), sorted.end());
+    auto rank = [&](double q) {
+        // Nearest rank: the smallest sample with at least q of all samples at or below it.
+        const auto n = static_cast<double>(sorted.size());
+        const auto i = static_cast<std::size_t>(std::max(1.0, std::ceil(q * n))) - 1;
+        return sorted[std::min(i, sorted.size() - 1)] * 1000.0;
+    };
+    s.medianMs = rank(0.5);
+    s.p99Ms = rank(0.99);
+    s.maxMs = sorted.back() * 1000.0;
+    return s;
+}
+
+nlohmann::ordered_json FrameStats::ToJson() const {
+    const Summary s = Summarise();
+    nlohmann::ordered_json j;
+    j["cpuFrameMs"] = {{"median", s.medianMs}, {"p99", s.p99Ms}, {"max", s.maxMs}};
+    if (firstFrame_) {
+        j["firstFrameMs"] = *firstFrame_ * 1000.0;
+        j["firstFrameMonotonic"] = firstFrameMonotonic_;
+    }
+    return j;
+}
+
+std::string FrameStats::ToText() const {
+    const Summary s = Summarise();
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "frames %zu: CPU frame time median %.3f ms, p99 %.3f ms, max %.3f ms", s.frames,
+                  s.medianMs, s.p99Ms, s.maxMs);
+    std::string text = buf;
+    if (firstFrame_) {
+        std::snprintf(buf, sizeof buf, "; first frame presented %.1f ms after start", *firstFrame_ * 1000.0);
+        text += buf;
+    }
+    return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/app/Session.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/content/Fields.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/core/Random.h"
+#include "engine/app/SceneStart.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+Session* g_active = nullptr;
+
+fs::path MakeTempRoot() {
+    std::string pattern = (fs::temp_directory_path() / "zarnel-session-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("Session: cannot create a private data folder in " +
+                                 fs::temp_directory_path().string() + ": " +
+                                 std::error_code(errno, std::generic_category()).message());
+    return pattern;
+}
+}  // namespace
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)), clock_(std::make_shared<SimulatedClock>(Replay::kDefaultFrameTime)) {
+    if (g_active) throw std::logic_error("Session: only one session can run at a time; end the other first");
+
+    previousRoot_ = Folders::Root();
+    switch (options_.folders) {
+        case SessionOptions::Folders::Private:
+            dataRoot_ = MakeTempRoot();
+            ownsTempRoot_ = true;
+            Folders::SetRoot(dataRoot_);
+            break;
+        case SessionOptions::Folders::Given:
+            Folders::SetRoot(options_.dataDir);
+            dataRoot_ = Folders::Root();
+            break;
+        case SessionOptions::Folders::Player: Folders::SetRoot({}); break;
+    }
+
+    World::Reset();
+    // A scene switch asked for by an earlier session must not land in this one.
+    SceneManager::Reset();
+    if (!options_.buildList.empty()) SceneManager::SetBuildList(options_.buildList, &buildListError_);
+    Time::Reset(clock_);
+    Input::Reset();
+    Random::InitState(options_.seed);
+    Screen::SetSize(options_.width, options_.height);
+    // A window has set its own density; a simulated screen has none.
+    if (options_.mode == SessionMode::Headless) Screen::SetDpiScale(1.f);
+    // Shared assets (materials a tween recoloured) start as authored.
+    AssetCache::Clear();
+    // No home folder at all: keep settings in memory rather than write
+    // "settings.json" into whatever the working directory is.
+    if (const fs::path config = Folders::Config(); !config.empty()) {
+        SettingsStore::Instance().Open(config);
+    } else {
+        SettingsStore::Instance().Reset();
+        Log::EngineWarning("Settings: no home folder (HOME unset); settings are kept for this run only");
+    }
+    systems_ = std::make_unique<EngineSystems>(options_.mode);
+    g_active = this;
+}
+
+Session::~Session() {
+    if (player_) systems_->input().RemoveFeeder(player_.get());
+    // Objects go first, while the systems their components live in still
+    // exist; their OnDestroy may still change a setting, so flush after.
+    World::Reset();
+    FlushSettings();
+    systems_.reset();
+    SceneManager::Reset();
+    Input::Reset();
+    SettingsStore::Instance().Reset();
+    Folders::SetRoot(previousRoot_);
+    if (ownsTempRoot_) {
+        std::error_code ec;
+        fs::remove_all(dataRoot_, ec);
+    }
+    g_active = nullptr;
+}
+
+bool Session::LoadScene(std::string_view pathOrIndex, std::string* error) {
+    if (!buildListError_.empty()) {
+        if (error) *error = "build list: " + buildListError_;
+        return false;
+    }
+    std::optional<std::string> path = SceneStart::Resolve(pathOrIndex, error);
+    if (!path) return false;
+    // After Resolve: reading content/scenes/build.json there brings its own list.
+    if (options_.persistent && !SceneManager::PersistentPlaced() &&
+        !SceneManager::SetPersistentPrefabs(*options_.persistent, error))
+        return false;
+    if (!SceneStart::LoadNow(*path, error)) return false;
+    if (startScene_.empty()) startScene_ = *path;
+    return true;
+}
+
+std::int64_t Session::Frame() const { return Time::frameCount(); }
+
+void Session::StepFrame(double seconds) {
+    lifecycle_.ReportStart();  // once; later calls do nothing
+    // The clock moves by its step at the start of the frame (Time::BeginFrame).
+    clock_->SetStep(seconds);
+    Engine::Get().RunFrame();
+    if (recorder_) recorder_->AfterFrame(seconds);
+    if (player_) player_->AfterFrame();
+    FlushSettings();
+}
+
+void Session::OnWindowEvent(AppLifecycle::WindowEvent event) {
+    const bool was = Paused();
+    lifecycle_.OnWindowEvent(event);
+    if (Paused() != was) FlushSettings();
+}
+
+void Session::Play(Replay replay) {
+    if (player_) systems_->input().RemoveFeeder(player_.get());
+    player_ = std::make_unique<ReplayPlayer>(std::move(replay), Frame(), [this] { return StateHash(); });
+    systems_->input().AddFeeder(player_.get());
+}
+
+bool Session::StartRecording(std::string* error) {
+    if (Frame() > 0) {
+        if (error) *error = "a recording starts with the session's first frame; this one has run " +
+                            std::to_string(Frame()) + " frames";
+        return false;
+    }
+    recorder_ = std::make_unique<ReplayRecorder>(startScene_, options_.width, options_.height, options_.seed,
+                                                 [this] { return StateHash(); });
+    return true;
+}
+
+std::optional<Replay> Session::Recorded() const {
+    if (!recorder_) return std::nullopt;
+    Replay r = recorder_->Finish();
+    r.scene = startScene_;
+    return r;
+}
+
+void Session::FlushSettings() {
+    SettingsStore& store = SettingsStore::Instance();
+    if (store.IsOpen()) store.Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include "engine/audio/openal/OpenAlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+const char* AlcErrorText(ALCenum error) {
+    switch (error) {
+        case ALC_INVALID_DEVICE: return "invalid device";
+        case ALC_INVALID_CONTEXT: return "invalid context";
+        case ALC_INVALID_ENUM: return "invalid enum";
+        case ALC_INVALID_VALUE: return "invalid value";
+        case ALC_OUT_OF_MEMORY: return "out of memory";
+        default: return "unknown error";
+    }
+}
+
+PlayState FromAl(ALint state) {
+    if (state == AL_PLAYING) return PlayState::Playing;
+    if (state == AL_PAUSED) return PlayState::Paused;
+    return PlayState::Stopped;
+}
+
+ALint SourceState(ALuint source) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string* error) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        if (error) *error = "no sound device opens (alcOpenDevice failed)";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context) {
+        if (error) *error = std::string("the sound device gives no context (") + AlcErrorText(alcGetError(device)) + ")";
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    if (!alcMakeContextCurrent(context)) {
+        if (error) *error = std::string("the sound context cannot be made current (") + AlcErrorText(alcGetError(device)) + ")";
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(device, context));
+}
+
+OpenAlAudio::OpenAlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+        devicePause_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+        deviceResume_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    }
+    directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    alGetError();
+}
+
+OpenAlAudio::~OpenAlAudio() {
+    // AL calls act on the current context, which may already be a newer
+    // device's: clean up in our own, then hand the newer one back.
+    ALCcontext* previous = alcGetCurrentContext();
+    alcMakeContextCurrent(context_);
+    for (Voice& v : voices_)
+        if (v.source) {
+            alSourceStop(v.source);
+            alSourcei(v.source, AL_BUFFER, 0);
+            alDeleteSources(1, &v.source);
+        }
+    for (Buffer& b : buffers_) alDeleteBuffers(1, &b.buffer);
+    if (paused_ && deviceResume_) deviceResume_(device_);
+    alcMakeContextCurrent(previous == context_ ? nullptr : previous);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+}
+
+std::string OpenAlAudio::DeviceName() const {
+    const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}
+
+OpenAlAudio::Voice* OpenAlAudio::Find(VoiceId voice) {
+    if (voice == 0 || voice > voices_.size()) return nullptr;
+    Voice& v = voices_[voice - 1];
+    return v.source ? &v : nullptr;
+}
+
+const OpenAlAudio::Voice* OpenAlAudio::Find(VoiceId voice) const { return const_cast<OpenAlAudio*>(this)->Find(voice); }
+
+ALuint OpenAlAudio::NativeSource(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->source : 0;
+}
+
+VoiceId OpenAlAudio::CreateVoice() {
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    // The device's source limit shows as an error here, not as a crash later.
+    if (alGetError() != AL_NO_ERROR || source == 0) return 0;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.f);
+    // Above 1 only through a mixer group's gain (AudioSource keeps volume ≤ 1).
+    alSourcef(source, AL_MAX_GAIN, AudioMixerGroup::kMaxGain);
+    // Stereo clips are mixed for the game's two speakers already: left to
+    // left, right to right, not placed as two virtual speakers around us.
+    if (directChannels_) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    auto free = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.source == 0; });
+    if (free == voices_.end()) free = voices_.insert(voices_.end(), Voice{});
+    *free = Voice{source, nullptr, 0.f};
+    return static_cast<VoiceId>(free - voices_.begin() + 1);
+}
+
+void OpenAlAudio::DestroyVoice(VoiceId voice) {
+    Voice* v = Find(voice);
+    if (!v) return;
+    alSourceStop(v->source);
+    alSourcei(v->source, AL_BUFFER, 0);
+    alDeleteSources(1, &v->source);
+    if (v->clip) ReleaseBuffer(v->clip);
+    *v = Voice{};
+}
+
+ALuint OpenAlAudio::AcquireBuffer(const std::shared_ptr<const AudioClip>& clip) {
+    for (Buffer& b : buffers_)
+        if (b.clip == clip) {
+            ++b.users;
+            return b.buffer;
+        }
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::EngineError("audio: no buffer for clip '" + clip->name + "' (the device is out of memory)");
+        return 0;
+    }
+    const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    const auto bytes = static_cast<ALsizei>(clip->data().size() * sizeof(std::int16_t));
+    alBufferData(buffer, format, clip->data().data(), bytes, clip->frequency());
+    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+        Log::EngineError("audio: the device refused the samples of clip '" + clip->name + "' (AL error " +
+                         std::to_string(e) + ")");
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_.push_back({clip, buffer, 1});
+    return buffer;
+}
+
+void OpenAlAudio::ReleaseBuffer(const AudioClip* clip) {
+    auto it = std::find_if(buffers_.begin(), buffers_.end(), [clip](const Buffer& b) { return b.clip.get() == clip; });
+    if (it == buffers_.end() || --it->users > 0) return;
+    alDeleteBuffers(1, &it->buffer);
+    buffers_.erase(it);
+}
+
+void OpenAlAudio::SetClip(VoiceId voice, const std::shared_ptr<const AudioClip>& clip) {
+    Voice* v = Find(voice);
+    if (!v) return;
+    // A buffer can only change on a source that is not playing.
+    alSourceStop(v->source);
+    alSourceRewind(v->source);
+    alSourcei(v->source, AL_BUFFER, 0);
+    if (v->clip) ReleaseBuffer(v->clip);
+    v->clip = nullptr;
+    v->length = 0.f;
+    if (!clip) return;
+    if (const ALuint buffer = AcquireBuffer(clip)) {
+        alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+        v->clip = clip.get();
+        v->length = clip->length();
+    }
+}
+
+void OpenAlAudio::SetGain(VoiceId voice, float gain) {
+    if (Voice* v = Find(voice)) alSourcef(v->source, AL_GAIN, std::max(0.f, gain));
+}
+
+void OpenAlAudio::SetPitch(VoiceId voice, float pitch) {
+    // AL takes only pitches above 0.
+    if (Voice* v = Find(voice)) alSourcef(v->source, AL_PITCH, std::max(pitch, 1e-3f));
+}
+
+void OpenAlAudio::SetLooping(VoiceId voice, bool looping) {
+    if (Voice* v = Find(voice)) alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlAudio::Play(VoiceId voice) {
+    Voice* v = Find(voice);
+    if (!v || !v->clip) return;
+    // alSourcePlay on a paused source would resume it: rewind first, so Play
+    // always starts from the beginning.
+    alSourceRewind(v->source);
+    alSourcePlay(v->source);
+}
+
+void OpenAlAudio::Pause(VoiceId voice) {
+    Voice* v = Find(voice);
+    if (!v) return;
+    if (SourceState(v->source) == AL_PLAYING) alSourcePause(v->source);
+}
+
+void OpenAlAudio::Resume(VoiceId voice) {
+    Voice* v = Find(voice);
+    if (!v || SourceState(v->source) != AL_PAUSED) return;
+    alSourcePlay(v->source);
+}
+
+void OpenAlAudio::Stop(VoiceId voice) {
+    Voice* v = Find(voice);
+    if (!v) return;
+    alSourceStop(v->source);
+    alSourceRewind(v->source);
+}
+
+PlayState OpenAlAudio::State(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (!v) return PlayState::Stopped;
+    return FromAl(SourceState(v->source));
+}
+
+float OpenAlAudio::Time(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (!v) return 0.f;
+    const ALint state = SourceState(v->source);
+    if (state != AL_PLAYING && state != AL_PAUSED) return 0.f;
+    ALfloat seconds = 0.f;
+    alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void OpenAlAudio::Seek(VoiceId voice, float seconds) {
+    Voice* v = Find(voice);
+    if (!v || !v->clip || std::isnan(seconds)) return;
+    const ALint state = SourceState(v->source);
+    if (state != AL_PLAYING && state != AL_PAUSED) return;
+    const float last = std::max(0.f, static_cast<float>(v->clip->samples() - 1) / static_cast<float>(v->clip->frequency()));
+    alSourcef(v->source, AL_SEC_OFFSET, std::clamp(seconds, 0.f, last));
+}
+
+void OpenAlAudio::SetListenerGain(float gain) { alListenerf(AL_GAIN, std::max(0.f, gain)); }
+
+void OpenAlAudio::SetDevicePaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (devicePause_ && deviceResume_) {
+        paused ? devicePause_(device_) : deviceResume_(device_);
+        return;
+    }
+    if (paused && !pauseMissingLogged_) {
+        Log::EngineWarning("audio: the sound device cannot pause (no ALC_SOFT_pause_device); sound goes on in the background");
+        pauseMissingLogged_ = true;
+    }
+}
+
+// The face's factory lives with its backend, so the face includes no backend.
+std::unique_ptr<Audio> Audio::CreateOpenAl(std::string* error) { return OpenAlAudio::Open(error); }
+
+}  // namespace engine
