@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSession.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/LoadContext.h"
 #include "engine/content/Prefab.h"
@@ -333,13 +334,11 @@ public:
     explicit LevelScene(bool highDef) {
         dir_ = std::filesystem::temp_directory_path() / ("zarnel-bench-bg-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
-        World::Reset();
-        Time::Reset(std::make_shared<SimulatedClock>());
-        Tweens::Reset();
+        zarnel_bench::FreshSession();
+        Time::UseClock(std::make_shared<SimulatedClock>());
         TweenSystem::Install();
         Folders::SetRoot(dir_);
-        SettingsStore::Instance().Reset();
-        SettingsStore::Instance().Open(dir_ / "config");
+        SettingsStore::Get().Open(dir_ / "config");
         Tolvane::Utils::BetterPrefs::SetBool(Tolvane::Utils::PrefsNames::backgroundMatHigh, highDef);
         window_ = OpenWindow(&error);
         if (!window_) return;
@@ -353,10 +352,7 @@ public:
     }
     ~LevelScene() {
         Engine::Get().RemoveSystem(&renderSystem_);
-        World::Reset();
-        Tweens::Reset();
-        AssetCache::Clear();
-        SettingsStore::Instance().Reset();
+        zarnel_bench::EndObjects();
         Folders::SetRoot({});
         Renderer::Use(nullptr);
         window_.reset();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -63,10 +64,9 @@ const WallDef kWalls[4] = {{{-kHalfBox, 0.f}, {kWall, 2.f * kHalfBox}},
 
 void BuildEngineScene() {
     using namespace engine;
-    World::Reset();
-    Time::Reset(std::make_shared<SimulatedClock>(static_cast<double>(kStep)));
+    zarnel_bench::FreshSession();
+    Time::UseClock(std::make_shared<SimulatedClock>(static_cast<double>(kStep)));
     Time::SetFixedDeltaTime(kStep);
-    PhysicsWorld::Reset();
     auto bouncy = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{0.f, 1.f});
     for (const WallDef& w : kWalls) {
         GameObject* go = World::Get().CreateGameObject("wall");
@@ -97,8 +97,6 @@ void BM_EngineFrame(benchmark::State& state) {
         state.SkipWithError("a frame did not run exactly one fixed step");
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    engine::World::Reset();
-    engine::PhysicsWorld::Reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
@@ -109,8 +107,6 @@ void BM_EnginePhysicsStepOnly(benchmark::State& state) {
     for (auto _ : state) engine::PhysicsWorld::Get().FixedStep(kStep);
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    engine::World::Reset();
-    engine::PhysicsWorld::Reset();
 }
 BENCHMARK(BM_EnginePhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
@@ -121,8 +117,6 @@ void BM_EngineFrameWithoutPhysics(benchmark::State& state) {
     engine::Engine::Get().RemoveSystem(&engine::PhysicsWorld::Get());
     for (auto _ : state) engine::Engine::Get().RunFrame();
     engine::Engine::Get().AddSystem(&engine::PhysicsWorld::Get());
-    engine::World::Reset();
-    engine::PhysicsWorld::Reset();
 }
 BENCHMARK(BM_EngineFrameWithoutPhysics)->Unit(benchmark::kMicrosecond);
 

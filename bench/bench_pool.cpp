@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -46,9 +47,8 @@ engine::GameObject* MakeTemplate() {
 
 void Setup() {
     engine::Log::SetEcho(false);
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
-    engine::ObjectPool::Reset();
+    zarnel_bench::FreshSession();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
 }
 
 // One copy in use at a time: the fling ring's pattern.
@@ -67,8 +67,6 @@ void BM_TakeAndGiveBack(benchmark::State& state) {
     }
     state.counters["allocs/take+give"] =
         benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
-    engine::World::Reset();
-    engine::ObjectPool::Reset();
 }
 BENCHMARK(BM_TakeAndGiveBack);
 
@@ -93,8 +91,6 @@ void BM_TakeEightThenGiveBackAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 8);
     state.counters["allocs/copy"] = benchmark::Counter(static_cast<double>(g_allocations - before) / 8.0,
                                                        benchmark::Counter::kAvgIterations);
-    engine::World::Reset();
-    engine::ObjectPool::Reset();
 }
 BENCHMARK(BM_TakeEightThenGiveBackAll);
 
@@ -108,7 +104,6 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
         copy->SetActive(true);
         world.DestroyImmediate(copy);
     }
-    engine::World::Reset();
 }
 BENCHMARK(BM_InstantiateAndDestroy);
 

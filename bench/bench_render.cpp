@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench/BenchSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -45,8 +46,8 @@ struct Scene {
     bool gl = false;
 
     explicit Scene(bool useGl) {
-        World::Reset();
-        Time::Reset(std::make_shared<SimulatedClock>());
+        zarnel_bench::FreshSession();
+        Time::UseClock(std::make_shared<SimulatedClock>());
         if (useGl) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
             WindowConfig config;
@@ -74,7 +75,7 @@ struct Scene {
     }
     ~Scene() {
         Engine::Get().RemoveSystem(&renderSystem);
-        World::Reset();
+        zarnel_bench::EndObjects();
         Renderer::Use(nullptr);
         window.reset();
     }

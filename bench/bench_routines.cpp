@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -50,8 +51,8 @@ engine::Routine WaitRealSeconds() {
 template <engine::Routine (*Make)()>
 void RunWaitingRoutines(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
+    zarnel_bench::FreshSession();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
     std::vector<BenchRoutineHost*> hosts;
     for (int i = 0; i < kHosts; ++i)
         hosts.push_back(engine::World::Get().CreateGameObject("host")->AddComponent<BenchRoutineHost>());
@@ -66,7 +67,6 @@ void RunWaitingRoutines(benchmark::State& state) {
 
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["routines"] = static_cast<double>(engine::World::Get().Routines().RunningCount());
-    engine::World::Reset();
 }
 
 void BM_FrameWithRoutinesWaitingOnGameSeconds(benchmark::State& state) { RunWaitingRoutines<&WaitGameSeconds>(state); }
@@ -81,8 +81,8 @@ BENCHMARK(BM_FrameWithRoutinesResumedEveryFrame)->Arg(1000);
 // the coroutine frame is its one allocation.
 void BM_StartAndStopRoutine(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
+    zarnel_bench::FreshSession();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
     auto* host = engine::World::Get().CreateGameObject("host")->AddComponent<BenchRoutineHost>();
     const std::size_t before = g_allocations;
     for (auto _ : state) {
@@ -91,7 +91,6 @@ void BM_StartAndStopRoutine(benchmark::State& state) {
     }
     state.counters["allocs/start"] =
         benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
-    engine::World::Reset();
 }
 BENCHMARK(BM_StartAndStopRoutine);
 

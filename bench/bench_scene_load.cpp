@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BenchSession.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
 #include "engine/content/SceneLoader.h"
@@ -91,9 +92,8 @@ const std::filesystem::path& Root() {
 
 void Prepare() {
     engine::ContentPaths::SetRoot(Root().string());
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-    engine::SceneManager::Reset();
+    zarnel_bench::FreshSession();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
     engine::SceneManager::SetBuildList({kScene});
 }
 
@@ -120,7 +120,7 @@ void BM_BuildScene500(benchmark::State& state) {
     for (auto _ : state) {
         engine::SceneLoader::Build(*scene);
         state.PauseTiming();
-        engine::World::Reset();
+        zarnel_bench::EndObjects();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -137,7 +137,7 @@ void BM_LoadScene500(benchmark::State& state) {
         if (!engine::SceneManager::LoadSceneNow(kScene, &error)) state.SkipWithError(error.c_str());
         state.PauseTiming();
         built = engine::World::Get().Objects().size();
-        engine::World::Reset();
+        zarnel_bench::EndObjects();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/BenchSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -45,8 +46,7 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;  // seconds
 
 void Fresh() {
-    engine::Tweens::Reset();
-    engine::World::Reset();
+    zarnel_bench::FreshSession();
 }
 
 // Warms up (every tween past its first run, slots and scratch at capacity),

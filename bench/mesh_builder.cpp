@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -72,9 +73,8 @@ std::vector<Corner> Blob(int n) {
 
 void BM_BuildMesh(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
-    engine::PhysicsWorld::Reset();
+    zarnel_bench::FreshSession();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
     engine::GameObject* go = engine::World::Get().CreateGameObject("Blob");
     go->AddComponent<engine::MeshFilter>();
     go->AddComponent<engine::PolygonCollider2D>();
@@ -82,8 +82,6 @@ void BM_BuildMesh(benchmark::State& state) {
     builder->Corners = Blob(static_cast<int>(state.range(0)));
     for (auto _ : state) builder->BuildMesh();
     state.counters["vertices"] = static_cast<double>(go->GetComponent<engine::MeshFilter>()->mesh->vertices.size());
-    engine::World::Reset();
-    engine::PhysicsWorld::Reset();
 }
 BENCHMARK(BM_BuildMesh)->Arg(8)->Arg(32)->Arg(128);
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/SessionState.h"
 
 ZARNEL_REGISTER(engine::Animator, "Animator") {
     b.Field("controller", &engine::Animator::controller)
@@ -19,6 +20,11 @@ ZARNEL_REGISTER(engine::Animator, "Animator") {
 }
 
 namespace engine {
+namespace {
+struct NotInstalledWarning {
+    bool given = false;
+};
+}  // namespace
 
 namespace {
 
@@ -96,8 +102,9 @@ void Animator::ResetToDefault() {
 }
 
 void Animator::OnEnable() {
-    AnimatorSystem::Instance().Add(*this);
-    static bool warned = false;
+    AnimatorSystem::Get().Add(*this);
+    // Once a session: the warning says the same thing every time.
+    bool& warned = SessionState::Current().Get<NotInstalledWarning>().given;
     if (!AnimatorSystem::Installed() && !warned) {
         warned = true;
         Log::EngineWarning(Context() + ": the AnimatorSystem is not installed, so no animator advances");
@@ -105,7 +112,7 @@ void Animator::OnEnable() {
     if (!keepStateOnDisable && bound_) ResetToDefault();
 }
 
-void Animator::OnDisable() { AnimatorSystem::Instance().Remove(*this); }
+void Animator::OnDisable() { AnimatorSystem::Get().Remove(*this); }
 
 // ---------------------------------------------------------------- control --
 

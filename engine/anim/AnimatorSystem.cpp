@@ -4,25 +4,23 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-AnimatorSystem& AnimatorSystem::Instance() {
-    static AnimatorSystem system;
-    return system;
-}
+AnimatorSystem& AnimatorSystem::Get() { return SessionState::Current().Get<AnimatorSystem>(); }
 
 void AnimatorSystem::Install() {
-    Engine::Get().AddSystem(&Instance());
-    Instance().installed_ = true;
+    Engine::Get().AddSystem(&Get());
+    Get().installed_ = true;
 }
 
 void AnimatorSystem::Uninstall() {
-    Engine::Get().RemoveSystem(&Instance());
-    Instance().installed_ = false;
+    Engine::Get().RemoveSystem(&Get());
+    Get().installed_ = false;
 }
 
-bool AnimatorSystem::Installed() { return Instance().installed_; }
+bool AnimatorSystem::Installed() { return Get().installed_; }
 
 void AnimatorSystem::AdvanceAnimators() {
     const float scaled = Time::deltaTime();

@@ -19,7 +19,7 @@ class Animator;
 
 class AnimatorSystem final : public FrameSystem {
 public:
-    static AnimatorSystem& Instance();
+    static AnimatorSystem& Get();
     static void Install();
     static void Uninstall();
     static bool Installed();

@@ -118,8 +118,6 @@ int AppRunner::Main(int argc, const char* const* argv) {
     }
     if (parsed.options.checkContent)
         return CheckContent(parsed.options.buildList.empty() ? SceneManager::kBuildListPath : parsed.options.buildList);
-    LaunchOptions::SetCurrent(parsed.options);
-    AppInfo::SetDevelopmentRun(parsed.options.debug);
     if (parsed.options.debug) Log::SetEnabled(true);
     std::string error;
     std::optional<RunPlan> plan = Plan(parsed.options, &error);
@@ -127,6 +125,7 @@ int AppRunner::Main(int argc, const char* const* argv) {
         PrintError(error);
         return kExitError;
     }
+    plan->launch = parsed.options;
     try {
         return Run(*plan);
     } catch (const std::exception& e) {
@@ -158,28 +157,31 @@ int AppRunner::Run(const RunPlan& plan) {
         for (int i = 0; i < SceneManager::SceneCount(); ++i) so.buildList.push_back(SceneManager::PathOf(i));
         so.persistent = SceneManager::PersistentPrefabs();
     }
-    if (!plan.headless) {
-        bool noDisplay = false;
-        window = AppWindow::Open(plan.width, plan.height, &error, &noDisplay);
-        if (!window) {
-            if (noDisplay) {
-                PrintError("no display: " + error +
-                           ". Run without a window with --headless, e.g. zarnel --headless --frames 600 "
-                           "(or draw off screen with SDL_VIDEODRIVER=offscreen)");
-            } else {
-                PrintError(error);
-            }
-            return kExitError;
-        }
-        const glm::ivec2 size = window->DrawableSize();
-        so.width = size.x;
-        so.height = size.y;
-    }
-
     std::string line;
     int status = kExitOk;
     {
+        // The window opens inside the session, so its renderer and screen
+        // density are the session's; the window object outlives the session,
+        // whose teardown frees GL objects while the context still exists.
         Session session(so);
+        LaunchOptions::SetCurrent(plan.launch);
+        AppInfo::SetDevelopmentRun(plan.debug);
+        if (!plan.headless) {
+            bool noDisplay = false;
+            window = AppWindow::Open(plan.width, plan.height, &error, &noDisplay);
+            if (!window) {
+                if (noDisplay) {
+                    PrintError("no display: " + error +
+                               ". Run without a window with --headless, e.g. zarnel --headless --frames 600 "
+                               "(or draw off screen with SDL_VIDEODRIVER=offscreen)");
+                } else {
+                    PrintError(error);
+                }
+                return kExitError;
+            }
+            const glm::ivec2 size = window->DrawableSize();
+            session.SetScreenSize(size.x, size.y);
+        }
         if (!plan.recordFile.empty()) session.StartRecording();
         if (!session.LoadScene(plan.scene, &error)) {
             PrintError(error);
@@ -294,8 +296,8 @@ int AppRunner::Run(const RunPlan& plan) {
         // Read while the game still exists: registered fields may ask it.
         line = ExitLine(result);
         if (plan.stats) std::cerr << "zarnel: " << stats.ToText() << "\n";
+        AudioSystem::Get().Shutdown();
     }
-    AudioSystem::Get().Shutdown();
     std::cout << line << std::endl;
     return status;
 }

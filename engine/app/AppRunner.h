@@ -34,6 +34,7 @@ struct RunPlan {
     std::optional<Replay> replay;
     std::string replayFile, recordFile, screenshotFile, dataDir, buildList;
     bool stats = false, debug = false;
+    LaunchOptions launch;  // the command line as parsed, for LaunchOptions::Current
 };
 
 struct RunResult {

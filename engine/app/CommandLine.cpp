@@ -1,4 +1,5 @@
 #include "engine/app/CommandLine.h"
+#include "engine/core/SessionState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +11,7 @@
 namespace engine {
 namespace {
 
-LaunchOptions& CurrentOptions() {
-    static LaunchOptions options;
-    return options;
-}
+LaunchOptions& CurrentOptions() { return SessionState::Current().Get<LaunchOptions>(); }
 
 template <typename T>
 bool ParseWhole(std::string_view text, T& out) {

@@ -6,22 +6,19 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace engine {
 
 EngineSystems::EngineSystems(SessionMode mode) : mode_(mode), render_(std::make_unique<RenderSystem>()) {
-    // A session starts from nothing: no tween and no body of an earlier one.
-    Tweens::Reset();
-    PhysicsWorld::Reset();
+    // The queue is the one system every session shares (other threads post
+    // to it): what an earlier session left in it is not this one's.
     MainThreadQueue::Get().Clear();
     // Frame order within a phase follows the order of adding: the results
     // of other threads' work and this frame's touches first.
-    added_ = {&MainThreadQueue::Get(), &input_, &TweenSystem::Instance(), render_.get()};
+    added_ = {&MainThreadQueue::Get(), &input_, &TweenSystem::Get(), render_.get()};
     for (FrameSystem* s : added_) Engine::Get().AddSystem(s);
-    // These install themselves once per process and stay: taking them out
-    // at the end would leave later code of the process without them.
+    // These install themselves, once per session, and end with it.
     Engine::Get().AddSystem(&PhysicsWorld::Get());
     AudioSystem::Install();
     AnimatorSystem::Install();
@@ -30,8 +27,6 @@ EngineSystems::EngineSystems(SessionMode mode) : mode_(mode), render_(std::make_
 EngineSystems::~EngineSystems() {
     for (FrameSystem* s : added_) Engine::Get().RemoveSystem(s);
     MainThreadQueue::Get().Clear();
-    Tweens::Reset();
-    PhysicsWorld::Reset();
 }
 
 std::optional<std::uint64_t> EngineSystems::StateHash() const { return PhysicsWorld::Get().StateHash(); }

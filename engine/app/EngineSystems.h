@@ -13,8 +13,10 @@
 //                           device (silent headless, opened after the first
 //                           frame in a window)
 //
-// Physics and tweens are process-wide; a session starts them afresh (no
-// body or tween of an earlier session survives) and stops them at its end.
+// Every one of them lives in the session's engine state, so a session starts
+// with no body, tween or voice of an earlier one; the main-thread queue is
+// shared by the process (other threads post to it) and is emptied when the
+// systems start and stop.
 //
 // The app and the headless runner build their sessions from this one list,
 // so a headless run plays the same game as the window, minus the pixels.

@@ -35,8 +35,10 @@ fs::path MakeTempRoot() {
 Session::Session(SessionOptions options)
     : options_(std::move(options)), clock_(std::make_shared<SimulatedClock>(Replay::kDefaultFrameTime)) {
     if (g_active) throw std::logic_error("Session: only one session can run at a time; end the other first");
+    // Everything below lands in a fresh engine: no object, tween, body,
+    // listener or setting of an earlier session is left to leak into this one.
+    state_ = std::make_unique<SessionState::Scope>();
 
-    previousRoot_ = Folders::Root();
     switch (options_.folders) {
         case SessionOptions::Folders::Private:
             dataRoot_ = MakeTempRoot();
@@ -47,27 +49,18 @@ Session::Session(SessionOptions options)
             Folders::SetRoot(options_.dataDir);
             dataRoot_ = Folders::Root();
             break;
-        case SessionOptions::Folders::Player: Folders::SetRoot({}); break;
+        case SessionOptions::Folders::Player: break;
     }
 
-    World::Reset();
-    // A scene switch asked for by an earlier session must not land in this one.
-    SceneManager::Reset();
     if (!options_.buildList.empty()) SceneManager::SetBuildList(options_.buildList, &buildListError_);
-    Time::Reset(clock_);
-    Input::Reset();
+    Time::UseClock(clock_);
     Random::InitState(options_.seed);
     Screen::SetSize(options_.width, options_.height);
-    // A window has set its own density; a simulated screen has none.
-    if (options_.mode == SessionMode::Headless) Screen::SetDpiScale(1.f);
-    // Shared assets (materials a tween recoloured) start as authored.
-    AssetCache::Clear();
     // No home folder at all: keep settings in memory rather than write
     // "settings.json" into whatever the working directory is.
     if (const fs::path config = Folders::Config(); !config.empty()) {
-        SettingsStore::Instance().Open(config);
+        SettingsStore::Get().Open(config);
     } else {
-        SettingsStore::Instance().Reset();
         Log::EngineWarning("Settings: no home folder (HOME unset); settings are kept for this run only");
     }
     systems_ = std::make_unique<EngineSystems>(options_.mode);
@@ -78,18 +71,21 @@ Session::~Session() {
     if (player_) systems_->input().RemoveFeeder(player_.get());
     // Objects go first, while the systems their components live in still
     // exist; their OnDestroy may still change a setting, so flush after.
-    World::Reset();
+    state_->state().DestroyObjects();
     FlushSettings();
     systems_.reset();
-    SceneManager::Reset();
-    Input::Reset();
-    SettingsStore::Instance().Reset();
-    Folders::SetRoot(previousRoot_);
+    state_.reset();
     if (ownsTempRoot_) {
         std::error_code ec;
         fs::remove_all(dataRoot_, ec);
     }
     g_active = nullptr;
+}
+
+void Session::SetScreenSize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+    Screen::SetSize(width, height);
 }
 
 bool Session::LoadScene(std::string_view pathOrIndex, std::string* error) {
@@ -151,7 +147,7 @@ std::optional<Replay> Session::Recorded() const {
 }
 
 void Session::FlushSettings() {
-    SettingsStore& store = SettingsStore::Instance();
+    SettingsStore& store = SettingsStore::Get();
     if (store.IsOpen()) store.Flush();
 }
 

@@ -4,10 +4,11 @@
 // and the replay being played or recorded. The headless runner and the app
 // are both a Session plus a way to decide how long each frame is.
 //
-// A session owns process-wide state (the Engine's systems, World, Time,
-// Input, Random, Screen, the asset cache, the folders), so only one exists
-// at a time. Construction resets all of it, so sessions do not leak into one
-// another: two sessions with the same seed and the same touches play alike.
+// A session runs in an engine state of its own (engine/core/SessionState.h):
+// the Engine's systems, World, Time, Input, Random, Screen, the asset cache,
+// the folders and settings are made fresh when it starts and torn down as a
+// whole when it ends, so sessions do not leak into one another: two sessions
+// with the same seed and the same touches play alike. One runs at a time.
 //
 // Frames: Frame() counts the frames run so far (0 before the first); a touch
 // injected before StepFrame is in that frame's touches. The first StepFrame
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/EngineSystems.h"
@@ -68,6 +70,9 @@ public:
     // in the options that cannot be used is reported here.
     bool LoadScene(std::string_view pathOrIndex, std::string* error = nullptr);
     const std::string& StartScene() const { return startScene_; }
+    // The screen a window turned out to have (its drawable pixels), before
+    // the first frame; a recording names this size.
+    void SetScreenSize(int width, int height);
 
     // One frame of `seconds` (real, unscaled time). Headless sessions pass
     // 1/60 s; a window passes the real time its last frame took, measured
@@ -102,12 +107,12 @@ private:
     void FlushSettings();
 
     SessionOptions options_;
+    std::unique_ptr<SessionState::Scope> state_;
     std::shared_ptr<SimulatedClock> clock_;
     std::unique_ptr<EngineSystems> systems_;
     std::unique_ptr<ReplayPlayer> player_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::string startScene_;
-    std::filesystem::path previousRoot_;
     std::filesystem::path dataRoot_;
     std::string buildListError_;
     bool ownsTempRoot_ = false;

@@ -2,15 +2,16 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
-// Never destroyed: components may outlive static destruction order at exit.
-// The app closes the device itself (Audio::Use(nullptr)) before it returns.
-std::unique_ptr<Audio>& Current() {
-    static auto* current = new std::unique_ptr<Audio>(Audio::CreateNull());
-    return *current;
-}
+// The session's backend; its end closes the device after every source went
+// with the world.
+struct CurrentBackend {
+    std::unique_ptr<Audio> backend = Audio::CreateNull();
+};
+std::unique_ptr<Audio>& Current() { return SessionState::Current().Get<CurrentBackend>().backend; }
 }  // namespace
 
 Audio& Audio::Get() { return *Current(); }

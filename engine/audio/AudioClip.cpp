@@ -7,14 +7,15 @@
 #include <system_error>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
 
-std::string& GeneratedOverride() {
-    static std::string root;
-    return root;
-}
+struct GeneratedRoot {
+    std::string root;
+};
+std::string& GeneratedOverride() { return SessionState::Current().Get<GeneratedRoot>().root; }
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t U32(const std::uint8_t* p) {

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
-float& Volume() {
-    static float volume = 1.f;
-    return volume;
-}
+struct ListenerState {
+    float volume = 1.f;
+};
+float& Volume() { return SessionState::Current().Get<ListenerState>().volume; }
 }  // namespace
 
 float AudioListener::volume() { return Volume(); }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -21,11 +22,10 @@ ZARNEL_REGISTER(AudioSource, "AudioSource") {
 
 namespace {
 
-// Never destroyed: a source freed during static destruction still finds it.
-std::vector<AudioSource*>& Sources() {
-    static auto* sources = new std::vector<AudioSource*>();
-    return *sources;
-}
+struct LiveSources {
+    std::vector<AudioSource*> sources;
+};
+std::vector<AudioSource*>& Sources() { return SessionState::Current().Get<LiveSources>().sources; }
 
 float ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
 float ClampPitch(float p) { return std::isfinite(p) ? std::clamp(p, AudioSource::kMinPitch, AudioSource::kMaxPitch) : 1.f; }

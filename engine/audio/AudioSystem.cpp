@@ -5,14 +5,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-AudioSystem& AudioSystem::Get() {
-    // Never destroyed: the Engine may still hold it during static destruction.
-    static auto* system = new AudioSystem();
-    return *system;
-}
+AudioSystem& AudioSystem::Get() { return SessionState::Current().Get<AudioSystem>(); }
 
 // Engine::AddSystem ignores a system it already has, so a session that
 // cleared the Engine's systems gets this one back with its next source.

@@ -1,13 +1,14 @@
 #include "engine/content/ContentPaths.h"
+#include "engine/core/SessionState.h"
 
 #include <cstdlib>
 
 namespace engine {
 namespace {
-std::string& OverrideRoot() {
-    static std::string root;
-    return root;
-}
+struct ContentRoot {
+    std::string root;
+};
+std::string& OverrideRoot() { return SessionState::Current().Get<ContentRoot>().root; }
 }  // namespace
 
 std::filesystem::path ContentPaths::Root() {

@@ -9,6 +9,7 @@
 #include <typeindex>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -121,9 +122,13 @@ const MethodArgCheck* FindMethodArgCheck(const TypeInfo& type, std::string_view 
 }
 
 namespace {
+// Shared assets belong to their session: a material a tween recoloured in
+// one session starts as authored in the next.
+struct AssetCacheState {
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets;
+};
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache() {
-    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
-    return cache;
+    return SessionState::Current().Get<AssetCacheState>().assets;
 }
 // Content files are small; anything this big is not ours.
 constexpr std::streamoff kMaxContentBytes = 16 * 1024 * 1024;
@@ -137,8 +142,6 @@ std::shared_ptr<void> AssetCache::Find(const std::type_info& type, const std::st
 void AssetCache::Store(const std::type_info& type, const std::string& path, std::shared_ptr<void> asset) {
     Cache()[{std::type_index(type), path}] = std::move(asset);
 }
-
-void AssetCache::Clear() { Cache().clear(); }
 
 json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
     std::string why;

@@ -71,7 +71,6 @@ class AssetCache {
 public:
     template <typename T>
     static std::shared_ptr<T> Load(const std::string& path, LoadContext& ctx);
-    static void Clear();
     // Used by the record loader and by asset kinds outside this header.
     static std::shared_ptr<void> Find(const std::type_info& type, const std::string& path);
     static void Store(const std::type_info& type, const std::string& path, std::shared_ptr<void> asset);

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "engine/content/SceneLoader.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
 // Prefab assets being read right now, outermost first: naming one of them
 // again as an asset is a loop.
-std::vector<std::string>& Loading() {
-    static std::vector<std::string> loading;
-    return loading;
-}
+struct PrefabsLoading {
+    std::vector<std::string> paths;
+};
+std::vector<std::string>& Loading() { return SessionState::Current().Get<PrefabsLoading>().paths; }
 }  // namespace
 
 GameObject* Prefab::Instantiate(Transform* parent) const { return template_->BuildRoot(parent); }

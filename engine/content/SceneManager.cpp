@@ -9,6 +9,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -27,10 +28,7 @@ struct State {
     bool persistentPlaced = false;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+State& S() { return SessionState::Current().Get<State>(); }
 
 // Enough to see what is wrong without burying the log.
 constexpr std::size_t kLoggedErrors = 20;
@@ -228,7 +226,7 @@ void SceneManager::Activate(const std::string& path, int buildIndex, const Conte
     SceneLoader::Build(scene);
     const SceneInfo info = world.ActiveScene();
     try {
-        sceneLoaded.Invoke(info);
+        sceneLoaded->Invoke(info);
     } catch (const std::exception& e) {
         Log::EngineError("A sceneLoaded listener failed after loading " + path + ": " + e.what());
     }
@@ -338,11 +336,5 @@ bool SceneManager::LoadSceneNow(const std::string& path, std::string* error) {
 
 std::vector<std::string> SceneManager::CheckScene(const std::string& path) { return SceneLoader::Check(path); }
 
-void SceneManager::Reset() {
-    const std::uint64_t epoch = S().epoch + 1;
-    S() = State{};
-    S().epoch = epoch;
-    sceneLoaded.RemoveAllListeners();
-}
 
 }  // namespace engine

@@ -74,10 +74,10 @@ public:
     // scene loads and only then builds the scene, so the scene's Awakes find
     // them; later loads place nothing. The prefabs are read before the old
     // scene is torn down: one that cannot be read refuses that load like a
-    // broken scene. SetBuildList and Reset empty the list, so tests and tools
+    // broken scene. SetBuildList empties the list, so tests and tools
     // run without the game's objects unless they name some here (to
     // substitute their own); a list set after the first activation waits for
-    // the next Reset.
+    // the next session.
     static bool SetPersistentPrefabs(std::vector<std::string> prefabs, std::string* error = nullptr);
     static const std::vector<std::string>& PersistentPrefabs();
     // True once the first activation has placed (or found no) persistent prefabs.
@@ -106,11 +106,8 @@ public:
     static const SceneInfo& GetActiveScene() { return World::Get().ActiveScene(); }
 
     // Raised after each finished load, with the new active scene.
-    static inline Event<const SceneInfo&> sceneLoaded;
-
-    // Forgets the build list, the persistent prefabs (and that they were
-    // placed), pending loads and sceneLoaded's listeners (tests).
-    static void Reset();
+    // The session's own: listeners end with it.
+    static inline SessionValue<Event<const SceneInfo&>> sceneLoaded;
 
 private:
     static void Activate(const std::string& path, int buildIndex, const ContentTemplate& scene);

@@ -4,13 +4,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
-}
+Engine& Engine::Get() { return SessionState::Current().Get<Engine>(); }
 
 void Engine::AddSystem(FrameSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);

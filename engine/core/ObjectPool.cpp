@@ -6,13 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
-std::unique_ptr<ObjectPool>& Instance() {
-    static std::unique_ptr<ObjectPool> pool;
-    return pool;
-}
 
 // A copy is made inside a batch and switched off before the batch ends, so
 // it is never awoken while it waits: its first calls come with its first Take.
@@ -26,13 +23,7 @@ GameObject* CopyOfObject(const void* source, Transform& root) {
 }
 }  // namespace
 
-ObjectPool& ObjectPool::Get() {
-    auto& p = Instance();
-    if (!p) p = std::make_unique<ObjectPool>();
-    return *p;
-}
-
-void ObjectPool::Reset() { Instance().reset(); }
+ObjectPool& ObjectPool::Get() { return SessionState::Current().Get<ObjectPool>(); }
 
 Transform& ObjectPool::Root() {
     if (Transform* t = root_.Get()) return *t;

@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include "engine/core/SessionState.h"
 
 #include <cmath>
 #include <random>
@@ -29,14 +30,12 @@ void Seed(Stream& st, std::uint64_t seed) {
     if ((st.s[0] | st.s[1] | st.s[2] | st.s[3]) == 0) st.s[0] = 1;
 }
 
-Stream& S() {
-    static Stream st = [] {
-        Stream s;
-        Seed(s, 0);
-        return s;
-    }();
-    return st;
-}
+// A session's stream starts seeded with 0, as InitState(0) would.
+struct SessionStream {
+    Stream stream;
+    SessionStream() { Seed(stream, 0); }
+};
+Stream& S() { return SessionState::Current().Get<SessionStream>().stream; }
 
 std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace

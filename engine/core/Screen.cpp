@@ -1,24 +1,28 @@
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
-int g_width = 1080;
-int g_height = 1920;
-float g_dpi = 1.f;
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 1.f;
+};
+ScreenState& S() { return SessionState::Current().Get<ScreenState>(); }
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
-float Screen::dpiScale() { return g_dpi; }
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+float Screen::dpiScale() { return S().dpi; }
 void Screen::SetSize(int width, int height) {
     // A minimised window reports 0×0; keep the last real size.
     if (width > 0 && height > 0) {
-        g_width = width;
-        g_height = height;
+        S().width = width;
+        S().height = height;
     }
 }
 void Screen::SetDpiScale(float scale) {
-    if (scale > 0.f) g_dpi = scale;
+    if (scale > 0.f) S().dpi = scale;
 }
 
 }  // namespace engine

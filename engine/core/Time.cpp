@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -24,10 +25,7 @@ struct TimeState {
     bool inFrame = false;
     std::int64_t frameCount = 0;
 };
-TimeState& S() {
-    static TimeState s;
-    return s;
-}
+TimeState& S() { return SessionState::Current().Get<TimeState>(); }
 }  // namespace
 
 double MonotonicClock::Now() {

@@ -10,39 +10,29 @@
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<World>& Instance() {
-    static std::unique_ptr<World> world;
-    return world;
-}
-}  // namespace
-
 World::World() {
     activeScene_.handle = nextSceneHandle_++;
     activeScene_.path = "";
     activeScene_.buildIndex = -1;
 }
 
-World& World::Get() {
-    auto& w = Instance();
-    if (!w) w.reset(new World());
-    return *w;
-}
-
-void World::Reset() {
-    auto& w = Instance();
-    if (w) {
-        World& world = *w;
-        world.routines_.Clear();
-        for (auto& go : world.objects_)
-            if (!go->destroyRequested_ && !go->transform().parent()) world.Destroy(go.get());
-        world.EndOfFrame();
-        // Anything OnDestroy created on the way out goes too.
-        for (auto& go : world.objects_) world.Destroy(go.get());
-        world.destroyQueue_.clear();
-        world.routines_.Clear();
+void World::EndObjects() {
+    // In rounds: an OnDestroy may make objects on the way out, and those go
+    // in the next round. A world that keeps making more is cut off.
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        routines_.Clear();
+        delayedDestroys_.clear();
+        // Nothing queued for the end of a frame runs: a scene switch or a
+        // background load must not land while the world is torn down.
+        endOfFrame_.clear();
+        for (auto& go : objects_)
+            if (!go->destroyRequested_ && !go->transform().parent()) Destroy(go.get());
+        EndOfFrame();
     }
-    w.reset(new World());
+    if (!objects_.empty())
+        Log::EngineError("World: objects kept making objects while the world was torn down; " +
+                         std::to_string(objects_.size()) + " left");
+    routines_.Clear();
 }
 
 void World::LogException(Component& c, const char* what, const char* message) {

@@ -2,8 +2,10 @@
 // World: every live GameObject, the scenes they belong to, the per-frame
 // calls in execution order, the routine scheduler and deferred destroys.
 //
-// One World per process (main thread only). Tests call World::Reset()
-// between cases. Structural changes are committed at frame boundaries:
+// One World per session (engine/core/SessionState.h; main thread only): a
+// fresh session starts with an empty one, and the session's end destroys
+// every object (OnDisable/OnDestroy still run) before any other system goes.
+// Structural changes are committed at frame boundaries:
 // Destroy marks at once (lookups and Refs stop finding the object) and frees
 // in EndOfFrame, after OnDisable and OnDestroy ran.
 #include <functional>
@@ -17,6 +19,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -33,10 +36,7 @@ class World {
 public:
     static constexpr int kPersistentScene = -1;
 
-    static World& Get();
-    // Destroys everything at once (OnDisable/OnDestroy still run) and starts
-    // a fresh world with one empty active scene. For tests and tools.
-    static void Reset();
+    static World& Get() { return SessionState::Current().Get<World>(); }
 
     // ---- objects ----
     // A new active object in the scene being built (inside a load) or the
@@ -134,7 +134,11 @@ public:
     }
 
 private:
+    friend class SessionState;
     World();
+    // The session's end: every object goes at once, OnDisable/OnDestroy
+    // still run.
+    void EndObjects();
     static void LogException(Component& c, const char* what, const char* message);
     void MarkDestroyed(GameObject& go);
     void FreeObject(GameObject* go);

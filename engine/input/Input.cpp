@@ -3,13 +3,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-TouchTracker& Input::Tracker() {
-    static TouchTracker tracker;
-    return tracker;
-}
+TouchTracker& Input::Tracker() { return SessionState::Current().Get<TouchTracker>(); }
 
 int Input::touchCount() { return static_cast<int>(Tracker().Touches().size()); }
 
@@ -28,6 +26,5 @@ void Input::Inject(const TouchRecord& record) { Tracker().Queue(record); }
 void Input::CancelAll() { Tracker().CancelAll(); }
 void Input::BuildFrame() { Tracker().BuildFrame(); }
 std::span<const TouchRecord> Input::ArrivedThisFrame() { return Tracker().Arrived(); }
-void Input::Reset() { Tracker().Reset(); }
 
 }  // namespace engine

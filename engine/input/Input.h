@@ -39,8 +39,6 @@ public:
     static void BuildFrame();
     // Records that arrived for this frame, after cleaning (replay recorder).
     static std::span<const TouchRecord> ArrivedThisFrame();
-    // Forgets every touch and queued event (a new session, tests).
-    static void Reset();
     static TouchTracker& Tracker();
 };
 

@@ -4,6 +4,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -18,10 +19,13 @@ GameObject* Collision2D::gameObject() const {
     return other ? &other->gameObject() : nullptr;
 }
 
-std::uint64_t Collider2D::NextSerial() {
-    static std::uint64_t next = 0;
-    return ++next;
-}
+namespace {
+struct ColliderSerials {
+    std::uint64_t last = 0;
+};
+}  // namespace
+
+std::uint64_t Collider2D::NextSerial() { return ++SessionState::Current().Get<ColliderSerials>().last; }
 
 void Collider2D::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Collider2D::OnDisable() { PhysicsWorld::Get().Unregister(*this); }

@@ -10,17 +10,13 @@
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292519943295f;
 constexpr float kAngleWriteEpsilon = 1e-4f;  // radians
-
-std::unique_ptr<PhysicsWorld>& Instance() {
-    static std::unique_ptr<PhysicsWorld> world;
-    return world;
-}
 
 b2BodyType ToBox2D(RigidbodyType2D type) {
     switch (type) {
@@ -73,43 +69,17 @@ private:
 PhysicsWorld::PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Get() {
-    // The Engine first, so it outlives this system at exit.
+    SessionState& session = SessionState::Current();
+    if (PhysicsWorld* w = session.Find<PhysicsWorld>()) return *w;
+    // The Engine first: the session ends its state newest first, so the
+    // Engine still exists when this system leaves it.
     Engine& engine = Engine::Get();
-    auto& w = Instance();
-    if (!w) {
-        w.reset(new PhysicsWorld());
-        engine.AddSystem(w.get());
-    }
-    return *w;
+    PhysicsWorld& w = session.Get<PhysicsWorld>();
+    engine.AddSystem(&w);
+    return w;
 }
 
 PhysicsWorld::~PhysicsWorld() { Engine::Get().RemoveSystem(this); }
-
-void PhysicsWorld::Reset() {
-    PhysicsWorld& w = Get();
-    // Box2D's objects die with its world; components that are still
-    // registered forget theirs and are rebuilt at the next step.
-    for (Collider2D* c : w.colliders_) {
-        c->fixtures_.clear();
-        c->host_ = c->ownBody_ = nullptr;
-        c->attached_ = nullptr;
-        c->attachEpoch_ = 0;
-        c->syncedVersion_ = 0;
-    }
-    for (Rigidbody2D* b : w.bodies_) {
-        b->body_ = nullptr;
-        b->attached_.clear();
-        b->massDirty_ = true;
-    }
-    w.world_.reset();
-    w.dispatcher_.ClearContacts();
-    w.dispatcher_.ResetFilters();
-    w.gravity_ = b2Vec2(0.f, 0.f);
-    w.velocityIterations = 8;
-    w.positionIterations = 3;
-    w.stepCount_ = 0;
-    ++w.attachEpoch_;
-}
 
 void PhysicsWorld::EnsureWorld() {
     // An empty world is started afresh: Box2D's broad-phase keeps the

@@ -46,10 +46,6 @@ class Rigidbody2D;
 class PhysicsWorld final : public FrameSystem {
 public:
     static PhysicsWorld& Get();
-    // A fresh Box2D world and default settings (no gravity, every layer
-    // colliding, no ignored pair). Components still registered are put back
-    // at the next step. For tests and tools.
-    static void Reset();
     ~PhysicsWorld() override;
 
     void FixedStep(float step) override;
@@ -102,6 +98,7 @@ public:
     static Rigidbody2D* FindAttachTarget(const Collider2D& collider);
 
 private:
+    friend class SessionState;
     PhysicsWorld();
     void EnsureWorld();
     void CreateBody(Rigidbody2D& body);

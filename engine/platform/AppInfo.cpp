@@ -1,4 +1,5 @@
 #include "engine/platform/AppInfo.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -12,10 +13,7 @@ struct State {
     std::string version = kBuildVersion;
     bool development = false;
 };
-State& Current() {
-    static State state;
-    return state;
-}
+State& Current() { return SessionState::Current().Get<State>(); }
 }  // namespace
 
 const std::string& AppInfo::version() { return Current().version; }

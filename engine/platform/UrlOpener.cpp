@@ -12,16 +12,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/core/SessionState.h"
 
 extern char** environ;
 
 namespace engine {
 namespace {
 
-std::unique_ptr<UrlOpener>& Current() {
-    static auto* current = new std::unique_ptr<UrlOpener>(std::make_unique<DesktopUrlOpener>());
-    return *current;
-}
+struct CurrentOpener {
+    std::unique_ptr<UrlOpener> opener = std::make_unique<DesktopUrlOpener>();
+};
+std::unique_ptr<UrlOpener>& Current() { return SessionState::Current().Get<CurrentOpener>().opener; }
 
 bool Refuse(std::string* why, const char* reason) {
     if (why) *why = reason;

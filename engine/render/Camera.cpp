@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -22,10 +23,7 @@ struct MainCache {
     Ref<Camera> camera;
     int scene = 0;
 };
-MainCache& Cache() {
-    static MainCache cache;
-    return cache;
-}
+MainCache& Cache() { return SessionState::Current().Get<MainCache>(); }
 }  // namespace
 
 Camera* Camera::main() {

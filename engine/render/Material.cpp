@@ -1,4 +1,5 @@
 #include "engine/render/Material.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -73,14 +74,19 @@ bool Material::DrawsLike(const Material& other) const {
     return this == &other || (shaderId_ == other.shaderId_ && blend == other.blend && params_ == other.params_);
 }
 
-const std::shared_ptr<Material>& Material::Default() {
-    static const std::shared_ptr<Material> def = [] {
+namespace {
+// Shared by every renderer without a material of its own, so it is the
+// session's: a change to it ends with the session.
+struct DefaultMaterial {
+    std::shared_ptr<Material> material = [] {
         auto m = std::make_shared<Material>();
         m->name = "Default";
         return m;
     }();
-    return def;
-}
+};
+}  // namespace
+
+const std::shared_ptr<Material>& Material::Default() { return SessionState::Current().Get<DefaultMaterial>().material; }
 
 // ---------------------------------------------------------------- reading --
 

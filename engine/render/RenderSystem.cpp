@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RendererComponent.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -33,8 +34,11 @@ void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
 }
 
 std::vector<RenderSystem::Overlay>& RenderSystem::GlobalOverlays() {
-    static std::vector<Overlay> overlays;
-    return overlays;
+    // The session's own: a canvas of an ended session never draws again.
+    struct List {
+        std::vector<Overlay> overlays;
+    };
+    return SessionState::Current().Get<List>().overlays;
 }
 
 void RenderSystem::AddGlobalOverlay(RenderOverlay* overlay, int order) {

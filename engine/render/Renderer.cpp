@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/DrawList.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -22,10 +23,10 @@ private:
     RenderStats stats_;
 };
 
-std::unique_ptr<Renderer>& Current() {
-    static std::unique_ptr<Renderer> current;
-    return current;
-}
+struct CurrentBackend {
+    std::unique_ptr<Renderer> backend;
+};
+std::unique_ptr<Renderer>& Current() { return SessionState::Current().Get<CurrentBackend>().backend; }
 
 }  // namespace
 

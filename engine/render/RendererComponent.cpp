@@ -1,4 +1,5 @@
 #include "engine/render/RendererComponent.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -9,14 +10,15 @@ ZARNEL_REGISTER(RendererComponent, "RendererComponent") {
 }
 
 namespace {
-std::vector<RendererComponent*>& AllRenderers() {
-    static std::vector<RendererComponent*> all;
-    return all;
-}
-std::uint64_t g_nextOrder = 1;
+struct LiveRenderers {
+    std::vector<RendererComponent*> all;
+    std::uint64_t nextOrder = 1;
+};
+LiveRenderers& Live() { return SessionState::Current().Get<LiveRenderers>(); }
+std::vector<RendererComponent*>& AllRenderers() { return Live().all; }
 }  // namespace
 
-RendererComponent::RendererComponent() : creationOrder_(g_nextOrder++), index_(AllRenderers().size()) {
+RendererComponent::RendererComponent() : creationOrder_(Live().nextOrder++), index_(AllRenderers().size()) {
     AllRenderers().push_back(this);
 }
 

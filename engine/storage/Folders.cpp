@@ -1,4 +1,5 @@
 #include "engine/storage/Folders.h"
+#include "engine/core/SessionState.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,10 +13,10 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path& RootPath() {
-    static fs::path root;
-    return root;
-}
+struct FoldersRoot {
+    fs::path root;
+};
+fs::path& RootPath() { return SessionState::Current().Get<FoldersRoot>().root; }
 
 // An unset, empty or relative variable counts as not set.
 fs::path AbsoluteEnv(const char* name) {

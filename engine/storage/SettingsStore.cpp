@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -76,10 +77,7 @@ bool SameValue(const auto& a, const auto& b) {
 }
 }  // namespace
 
-SettingsStore& SettingsStore::Instance() {
-    static SettingsStore store;
-    return store;
-}
+SettingsStore& SettingsStore::Get() { return SessionState::Current().Get<SettingsStore>(); }
 
 void SettingsStore::Open(const fs::path& folder) {
     if (IsOpen() && dirty_) Save();

@@ -37,7 +37,7 @@ public:
     // A settings file is a few kilobytes; anything near this is not ours.
     static constexpr std::size_t kMaxFileBytes = 4u << 20;
 
-    static SettingsStore& Instance();
+    static SettingsStore& Get();
 
     // Loads "<folder>/settings.json". Unsaved changes of a folder opened
     // before are saved there first.

@@ -1,11 +1,14 @@
 #include "engine/tween/TweenPool.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 
 namespace engine::detail {
 namespace {
@@ -35,10 +38,13 @@ float TimelineAt(const TweenNode& n, std::int64_t loop, float position) {
 
 }  // namespace
 
-TweenPool& TweenPool::Get() {
-    static TweenPool pool;
-    return pool;
+std::uint32_t TweenPool::FirstGenerationOfNewPool() {
+    static std::atomic<std::uint32_t> next{0};
+    const std::uint32_t base = next.fetch_add(1u << 16) + (1u << 16);
+    return base == 0 ? 1 : base;
 }
+
+TweenPool& TweenPool::Get() { return SessionState::Current().Get<TweenPool>(); }
 
 TweenPool::Guard TweenPool::MakeGuard(std::uint32_t slot) const {
     const TweenNode& n = nodes_[slot];
@@ -54,6 +60,10 @@ std::uint32_t TweenPool::Allocate(NodeKind kind) {
         free_.pop_back();
     } else {
         slot = nodes_.Grow();
+        // Each session has a pool of its own; a new slot starts where no
+        // earlier pool's handles reach, so a handle kept past its session
+        // stays dead instead of finding this session's tween.
+        nodes_[slot].generation = firstGeneration_;
     }
     TweenNode& n = nodes_[slot];
     n.kind = kind;
@@ -656,23 +666,5 @@ void TweenPool::Compact() {
     });
 }
 
-void TweenPool::Reset() {
-    if (busy_ > 0) {
-        Log::EngineWarning("Tweens::Reset ignored: called from inside a tween callback");
-        return;
-    }
-    free_.clear();
-    for (std::uint32_t slot = 1; slot < nodes_.size(); ++slot) {
-        TweenNode& n = nodes_[slot];
-        // Old handles must never resolve again, even to a reused slot.
-        const std::uint32_t generation = n.live ? NextGeneration(n.generation) : n.generation;
-        n = TweenNode{};
-        n.generation = generation;
-        free_.push_back(slot);
-    }
-    active_.clear();
-    liveTopLevel_ = 0;
-    dirty_ = false;
-}
 
 }  // namespace engine::detail

@@ -131,9 +131,9 @@ public:
     bool IsTweening(std::string_view id, bool alsoPlaying) const;
     std::size_t Count() const { return liveTopLevel_; }
     void Update(float scaledDt, float unscaledDt);
-    void Reset();
 
 private:
+    static std::uint32_t FirstGenerationOfNewPool();
     // Whether the top-level tween being moved is still the same one: no
     // callback on the way killed, restarted or completed it.
     struct Guard {
@@ -171,6 +171,7 @@ private:
 
     NodeStore nodes_;
     std::vector<std::uint32_t> free_;
+    std::uint32_t firstGeneration_ = FirstGenerationOfNewPool();
     std::vector<std::uint32_t> active_;  // top-level slots in creation order
     std::size_t liveTopLevel_ = 0;
     int busy_ = 0;  // callbacks or an update on the stack

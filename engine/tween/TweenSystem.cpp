@@ -2,16 +2,14 @@
 
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-TweenSystem& TweenSystem::Instance() {
-    static TweenSystem system;
-    return system;
-}
+TweenSystem& TweenSystem::Get() { return SessionState::Current().Get<TweenSystem>(); }
 
-void TweenSystem::Install() { Engine::Get().AddSystem(&Instance()); }
-void TweenSystem::Uninstall() { Engine::Get().RemoveSystem(&Instance()); }
+void TweenSystem::Install() { Engine::Get().AddSystem(&Get()); }
+void TweenSystem::Uninstall() { Engine::Get().RemoveSystem(&Get()); }
 
 void TweenSystem::AdvanceTweens() { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
 

@@ -13,7 +13,7 @@ namespace engine {
 
 class TweenSystem final : public FrameSystem {
 public:
-    static TweenSystem& Instance();
+    static TweenSystem& Get();
     // Adds Instance() to Engine::Get() (once) / removes it.
     static void Install();
     static void Uninstall();

@@ -12,7 +12,6 @@ int Tweens::KillAll(bool complete) { return TweenPool::Get().KillAll(complete); 
 bool Tweens::IsTweening(std::string_view id, bool alsoPlaying) { return TweenPool::Get().IsTweening(id, alsoPlaying); }
 std::size_t Tweens::Count() { return TweenPool::Get().Count(); }
 void Tweens::Update(float scaledDt, float unscaledDt) { TweenPool::Get().Update(scaledDt, unscaledDt); }
-void Tweens::Reset() { TweenPool::Get().Reset(); }
 
 detail::WaitAwaiter WaitForCompletion(TweenHandle tween) {
     const detail::TweenKey key = tween.Key();

@@ -36,9 +36,6 @@ public:
     // Advances every playing tween: game-time tweens by scaledDt, real-time
     // ones (SetUpdate(true)) by unscaledDt, both in seconds.
     static void Update(float scaledDt, float unscaledDt);
-    // Drops every tween at once without any callback, and makes all old
-    // handles inactive. For tests and tools, like World::Reset.
-    static void Reset();
 };
 
 // co_await WaitForCompletion(tween): resumes once the tween has completed or

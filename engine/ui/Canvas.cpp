@@ -10,6 +10,7 @@
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -32,11 +33,16 @@ struct Enabled {
     Canvas* canvas;
     std::uint64_t sequence;  // enabling order: among equals the later draws on top
 };
-std::vector<Enabled>& EnabledCanvases() {
-    static std::vector<Enabled> all;
-    return all;
-}
-std::uint64_t g_sequence = 0;
+// The session's enabled canvases, and the buffers a hit test sorts them in
+// (kept, so a test per touch allocates nothing once they have grown).
+struct CanvasRegistry {
+    std::vector<Enabled> all;
+    std::uint64_t sequence = 0;
+    std::vector<Enabled> scratch;
+    std::vector<Canvas*> sorted;
+};
+CanvasRegistry& Canvases() { return SessionState::Current().Get<CanvasRegistry>(); }
+std::vector<Enabled>& EnabledCanvases() { return Canvases().all; }
 
 // Layout passes per frame at most: a fitter or group may need the sizes its
 // children got in the pass before (nested lists settle in two).
@@ -135,8 +141,9 @@ glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
 }
 
 const std::vector<Canvas*>& Canvas::SortedForHits() {
-    static std::vector<Enabled> scratch;
-    static std::vector<Canvas*> sorted;
+    CanvasRegistry& registry = Canvases();
+    std::vector<Enabled>& scratch = registry.scratch;
+    std::vector<Canvas*>& sorted = registry.sorted;
     scratch.clear();
     for (const Enabled& e : EnabledCanvases()) {
         Canvas* c = e.canvas;
@@ -158,7 +165,7 @@ const std::vector<Canvas*>& Canvas::SortedForHits() {
 }
 
 void Canvas::OnEnable() {
-    EnabledCanvases().push_back({this, ++g_sequence});
+    EnabledCanvases().push_back({this, ++Canvases().sequence});
     RenderSystem::AddGlobalOverlay(this, sortOrder);
     registeredOrder_ = sortOrder;
     registered_ = true;

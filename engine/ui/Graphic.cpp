@@ -31,7 +31,7 @@ void Graphic::StartFade(const Color& target, float duration, bool ignoreTimeScal
         return;
     }
     fade_ = {true, rgb, alpha, ignoreTimeScale, tint_, to, 0.f, duration};
-    UiSystem::Instance().AddFading(*this);
+    UiSystem::Get().AddFading(*this);
 }
 
 bool Graphic::AdvanceFade(float scaledSeconds, float realSeconds) {

@@ -89,14 +89,14 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-    UiSystem::Instance().AddSelectable(*this);
+    UiSystem::Get().AddSelectable(*this);
     selected_ = UI::currentSelectedGameObject() == &gameObject();
     transitioned_ = false;
     Refresh(true);
 }
 
 void Selectable::OnDisable() {
-    UiSystem::Instance().RemoveSelectable(*this);
+    UiSystem::Get().RemoveSelectable(*this);
     pointerDown_ = pointerInside_ = 0;
     selected_ = false;
     state_ = SelectionState::Normal;

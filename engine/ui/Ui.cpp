@@ -4,10 +4,14 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
-std::optional<UiRect> g_safeArea;
+struct SafeArea {
+    std::optional<UiRect> area;
+};
+std::optional<UiRect>& SafeAreaOverride() { return SessionState::Current().Get<SafeArea>().area; }
 }  // namespace
 
 bool UI::Raycast(glm::vec2 screen, UiHit& hit) {
@@ -33,14 +37,14 @@ bool UI::IsPointerOverGameObject(int fingerId) {
 }
 
 UiRect UI::SafeArea() {
-    if (g_safeArea) return *g_safeArea;
+    if (SafeAreaOverride()) return *SafeAreaOverride();
     return {{0.f, 0.f}, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
 }
 
-void UI::SetSafeArea(std::optional<UiRect> area) { g_safeArea = area; }
+void UI::SetSafeArea(std::optional<UiRect> area) { SafeAreaOverride() = area; }
 
-GameObject* UI::currentSelectedGameObject() { return UiSystem::Instance().pointers().selected(); }
+GameObject* UI::currentSelectedGameObject() { return UiSystem::Get().pointers().selected(); }
 
-void UI::SetSelectedGameObject(GameObject* object) { UiSystem::Instance().pointers().SetSelected(object); }
+void UI::SetSelectedGameObject(GameObject* object) { UiSystem::Get().pointers().SetSelected(object); }
 
 }  // namespace engine

@@ -8,26 +8,24 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 
-UiSystem& UiSystem::Instance() {
-    static UiSystem system;
-    return system;
-}
+UiSystem& UiSystem::Get() { return SessionState::Current().Get<UiSystem>(); }
 
 void UiSystem::Install() {
-    if (Instance().installed_) return;
-    Engine::Get().AddSystem(&Instance());
-    Instance().installed_ = true;
+    if (Get().installed_) return;
+    Engine::Get().AddSystem(&Get());
+    Get().installed_ = true;
 }
 
 void UiSystem::Uninstall() {
-    Engine::Get().RemoveSystem(&Instance());
-    Instance().installed_ = false;
+    Engine::Get().RemoveSystem(&Get());
+    Get().installed_ = false;
 }
 
-bool UiSystem::Installed() { return Instance().installed_; }
+bool UiSystem::Installed() { return Get().installed_; }
 
 void UiSystem::LayoutAll() {
     for (Canvas* c : Canvas::SortedForHits()) c->UpdateLayout();

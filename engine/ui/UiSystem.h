@@ -25,7 +25,7 @@ class Selectable;
 
 class UiSystem final : public FrameSystem {
 public:
-    static UiSystem& Instance();
+    static UiSystem& Get();
     static void Install();
     static void Uninstall();
     static bool Installed();

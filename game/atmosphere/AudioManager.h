@@ -28,13 +28,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/atmosphere/Sound.h"
+#include "engine/core/SessionState.h"
 
 class AudioManager final : public engine::Component {
     ZARNEL_COMPONENT(AudioManager)
 public:
     // The one live manager; null until one is created, and again once its
     // object is gone.
-    static inline engine::Ref<AudioManager> instance;
+    static inline engine::SessionRef<AudioManager> instance;
 
     std::shared_ptr<engine::AudioMixerGroup> mixerGroup;
     std::vector<Sound> sounds;

@@ -36,7 +36,7 @@ std::string BackgroundInfo::ToString() const {
 namespace BackgroundStore {
 
 engine::Color ReadColor(std::string_view key, const engine::Color& defaultValue) {
-    if (!engine::SettingsStore::Instance().HasKey(key)) return defaultValue;
+    if (!engine::SettingsStore::Get().HasKey(key)) return defaultValue;
     // The colour form is a Float array [r, g, b, a]; reading the array
     // itself tells a damaged text (no four floats) from a stored black.
     const std::vector<float> v = Tolvane::Utils::BetterPrefs::GetFloatArray(key);
@@ -47,12 +47,12 @@ engine::Color ReadColor(std::string_view key, const engine::Color& defaultValue)
 }
 
 float ReadPositive(std::string_view key, float defaultValue) {
-    const float v = engine::SettingsStore::Instance().GetFloat(key, defaultValue);
+    const float v = engine::SettingsStore::Get().GetFloat(key, defaultValue);
     return std::isfinite(v) && v > 0.f ? v : defaultValue;
 }
 
 float ReadNonNegative(std::string_view key, float defaultValue) {
-    const float v = engine::SettingsStore::Instance().GetFloat(key, defaultValue);
+    const float v = engine::SettingsStore::Get().GetFloat(key, defaultValue);
     return std::isfinite(v) && v >= 0.f ? v : defaultValue;
 }
 

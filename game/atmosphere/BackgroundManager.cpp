@@ -84,7 +84,7 @@ void BackgroundManager::Awake() {
     instance = this;
     engine::World::Get().DontDestroyOnLoad(gameObject());
     // Owned by this object: a manager that is gone is never called.
-    engine::SceneManager::sceneLoaded.AddListener([this](const engine::SceneInfo& s) { OnLevelFinishedLoading(s); },
+    engine::SceneManager::sceneLoaded->AddListener([this](const engine::SceneInfo& s) { OnLevelFinishedLoading(s); },
                                                   Id());
 }
 
@@ -174,7 +174,7 @@ void BackgroundManager::UpdateFloat(std::string_view param, float newValue, floa
         const float seconds = GlideSeconds(rate, newValue - (*m)->GetFloat(param));
         TweenFloat(*m, param, newValue, seconds).SetEase(easeMode).SetId(id).SetTarget(*this);
     }
-    engine::SettingsStore::Instance().SetFloat(key, newValue);
+    engine::SettingsStore::Get().SetFloat(key, newValue);
 }
 
 void BackgroundManager::UpdateParticles(const BackgroundInfo& bgPart) {
@@ -249,13 +249,13 @@ void BackgroundManager::SaveBackgroundColor(const engine::Color& c) {
     BetterPrefs::SetColor(PrefsNames::backgroundColor, c);
 }
 void BackgroundManager::SaveBackgroundSpeed(float speed) {
-    engine::SettingsStore::Instance().SetFloat(PrefsNames::backgroundSpeed, speed);
+    engine::SettingsStore::Get().SetFloat(PrefsNames::backgroundSpeed, speed);
 }
 void BackgroundManager::SaveBackgroundSize(float size) {
-    engine::SettingsStore::Instance().SetFloat(PrefsNames::backgroundSize, size);
+    engine::SettingsStore::Get().SetFloat(PrefsNames::backgroundSize, size);
 }
 void BackgroundManager::SaveBackgroundSeed(float seed) {
-    engine::SettingsStore::Instance().SetFloat(PrefsNames::backgroundSeed, seed);
+    engine::SettingsStore::Get().SetFloat(PrefsNames::backgroundSeed, seed);
 }
 
 void BackgroundManager::SaveParticles() {

@@ -47,13 +47,14 @@
 #include "game/atmosphere/BackgroundInfo.h"
 #include "game/atmosphere/ParticleManager.h"
 #include "game/level/LevelHooks.h"
+#include "engine/core/SessionState.h"
 
 class BackgroundManager final : public engine::Component, public LevelBackgroundHook {
     ZARNEL_COMPONENT(BackgroundManager)
 public:
     // The one live manager; null until one is created, and again once its
     // object is gone.
-    static inline engine::Ref<BackgroundManager> instance;
+    static inline engine::SessionRef<BackgroundManager> instance;
 
     static constexpr std::string_view EffectNameColor = "_effectColor";
     static constexpr std::string_view EffectNameSpeed = "_effectSpeed";

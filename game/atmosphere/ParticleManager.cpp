@@ -108,7 +108,7 @@ void ParticleManager::SaveColor() {
 }
 
 void ParticleManager::SaveSpeed() {
-    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    engine::SettingsStore& store = engine::SettingsStore::Get();
     for (const ParticleInfo& p : backgroundParticles) {
         const engine::ParticleSystem* ps = p.particleS.Get();
         if (!p.updateSpeed || !ps) continue;
@@ -118,7 +118,7 @@ void ParticleManager::SaveSpeed() {
 }
 
 void ParticleManager::SaveEmissionRate() {
-    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    engine::SettingsStore& store = engine::SettingsStore::Get();
     for (const ParticleInfo& p : backgroundParticles) {
         const engine::ParticleSystem* ps = p.particleS.Get();
         if (!p.updateEmissionRate || !ps) continue;

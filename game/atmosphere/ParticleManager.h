@@ -25,13 +25,14 @@
 #include "engine/core/Ref.h"
 #include "game/atmosphere/BackgroundInfo.h"
 #include "game/atmosphere/ParticleInfo.h"
+#include "engine/core/SessionState.h"
 
 class ParticleManager final : public engine::Component {
     ZARNEL_COMPONENT(ParticleManager)
 public:
     // The one live particle component; null until one is created, and again
     // once its object is gone.
-    static inline engine::Ref<ParticleManager> instance;
+    static inline engine::SessionRef<ParticleManager> instance;
 
     std::vector<ParticleInfo> backgroundParticles;
     // Alpha of the tinted end and of the white end of the colour range.

@@ -32,7 +32,7 @@ struct {
     std::size_t endianDiff2 = 0;
 } conv;
 
-engine::SettingsStore& Store() { return engine::SettingsStore::Instance(); }
+engine::SettingsStore& Store() { return engine::SettingsStore::Get(); }
 
 void BeginConversion() {
     conv.idx = 1;

@@ -158,7 +158,7 @@ void BetterPrefs::SetObject(std::string_view key, const T& value) {
 template <class T>
 std::optional<T> BetterPrefs::GetObject(std::string_view key) {
     if constexpr (JsonReadable<T>) {
-        if (!engine::SettingsStore::Instance().HasKey(key)) return std::nullopt;
+        if (!engine::SettingsStore::Get().HasKey(key)) return std::nullopt;
         std::optional<std::vector<std::uint8_t>> bytes = DecodeStored(key);
         if (!bytes) return std::nullopt;
         const nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
@@ -176,7 +176,7 @@ std::optional<T> BetterPrefs::GetObject(std::string_view key) {
 
 template <class T>
 std::optional<T> BetterPrefs::GetObject(std::string_view key, const T& defaultValue) {
-    if (!engine::SettingsStore::Instance().HasKey(key)) return defaultValue;
+    if (!engine::SettingsStore::Get().HasKey(key)) return defaultValue;
     return GetObject<T>(key);
 }
 

@@ -17,7 +17,7 @@
 template <typename T>
 class DestructibleSingleton : public engine::Component {
 public:
-    static T* Instance() { return Tolvane::Utils::SingletonLookup::StoredOrFound(instance_); }
+    static T* Instance() { return Tolvane::Utils::SingletonLookup::StoredOrFound(instance_.ref()); }
 
 protected:
     // For a component that keeps itself as the instance when the lookup
@@ -25,5 +25,6 @@ protected:
     static void StoreInstance(T* instance) { instance_ = instance; }
 
 private:
-    inline static engine::Ref<T> instance_;
+    // Each session's own, so a new session looks again.
+    inline static engine::SessionRef<T> instance_;
 };

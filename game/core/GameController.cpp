@@ -43,7 +43,7 @@ constexpr const char* kMainMusic = "mainMusic";
 // A stored volume that is not a number (a damaged or hand-edited settings
 // file) reads as the default; anything else is held to the slider's range.
 float ReadVolume(std::string_view key) {
-    const float stored = engine::SettingsStore::Instance().GetFloat(key, GameController::kMaxVolume);
+    const float stored = engine::SettingsStore::Get().GetFloat(key, GameController::kMaxVolume);
     if (!std::isfinite(stored)) return GameController::kMaxVolume;
     return std::clamp(stored, 0.f, GameController::kMaxVolume);
 }
@@ -73,7 +73,7 @@ void GameController::Awake() {
         return static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(path));
     };
     gameState_ = SaveSystem::LoadGame();
-    runStart_ = gameState_.achievements;
+    runStart_ = gameState_->achievements;
     runLevelsWon_ = 0;
     MendCurrentLevel();
     WarmPool();
@@ -85,13 +85,13 @@ void GameController::MendCurrentLevel() {
         engine::Log::Error("Error: First Level is not a scene of the build list!");
         return;
     }
-    const int current = gameState_.currentLevel;
+    const int current = gameState_->currentLevel;
     const bool playable = current >= 0 && current < engine::SceneManager::SceneCount() &&
                           current != mainMenu.BuildIndex() && current != endScene.BuildIndex();
     if (playable) return;
     engine::Log::Warning("Warning: Saved level " + std::to_string(current) +
                          " is not a level of the game, continuing at the first level.");
-    gameState_.currentLevel = first;
+    gameState_->currentLevel = first;
 }
 
 void GameController::WarmPool() {
@@ -150,7 +150,7 @@ void GameController::LoadLevel(const SceneReference& scene) {
     }
     // A failed save is logged by the save system; the progress stays in
     // memory for the next save point and the player still moves on.
-    SaveSystem::SaveGame(gameState_);
+    SaveSystem::SaveGame(*gameState_);
     leavingLevel = false;
     firstLoad = false;
     engine::SceneManager::LoadScene(scene.Path());
@@ -165,7 +165,7 @@ void GameController::ReloadScene() {
 }
 
 engine::Routine GameController::ReturnMenuCoroutine() {
-    SaveSystem::SaveGame(gameState_);
+    SaveSystem::SaveGame(*gameState_);
     leavingLevel = true;
     engine::Log::Info("Starting to return to Main Menu.");
 
@@ -188,20 +188,20 @@ engine::Routine GameController::ReturnMenuCoroutine() {
     engine::Log::Info("Returned to the Main Menu.");
 }
 
-void GameController::SetCurrentLevel(std::int32_t buildIndex) { gameState_.currentLevel = buildIndex; }
+void GameController::SetCurrentLevel(std::int32_t buildIndex) { gameState_->currentLevel = buildIndex; }
 
-std::int32_t GameController::GetCurrentLevel() const { return gameState_.currentLevel; }
+std::int32_t GameController::GetCurrentLevel() const { return gameState_->currentLevel; }
 
 void GameController::AddLevelCompleted(PackName pack, const engine::SceneInfo& scene) {
     std::map<std::string, bool> levels;
-    if (auto it = gameState_.levelsCleared.find(pack); it != gameState_.levelsCleared.end()) levels = it->second;
+    if (auto it = gameState_->levelsCleared.find(pack); it != gameState_->levelsCleared.end()) levels = it->second;
     levels[scene.path] = true;
-    gameState_.levelsCleared[pack] = std::move(levels);
+    gameState_->levelsCleared[pack] = std::move(levels);
 }
 
 bool GameController::CheckLevelCompletion(PackName pack, const SceneReference& scene) const {
-    const auto packIt = gameState_.levelsCleared.find(pack);
-    if (packIt == gameState_.levelsCleared.end()) return false;
+    const auto packIt = gameState_->levelsCleared.find(pack);
+    if (packIt == gameState_->levelsCleared.end()) return false;
     const auto levelIt = packIt->second.find(scene.Path());
     return levelIt != packIt->second.end() && levelIt->second;
 }
@@ -241,43 +241,43 @@ void GameController::SetupSettings() {
 // ---- counters ----
 
 void GameController::IncNumOfDeaths(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberOfDeaths, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberOfDeaths, n);
 }
 void GameController::IncNumOfBounces(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberOfBounces, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberOfBounces, n);
 }
 void GameController::IncNumOfImpulses(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberOfImpulses, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberOfImpulses, n);
 }
 void GameController::IncNumPushSpeedPad(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberPushSpeedPad, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberPushSpeedPad, n);
 }
 void GameController::IncNumPushBlackHole(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberPushBlackHole, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberPushBlackHole, n);
 }
 void GameController::IncNumColorShifts(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberColorShifts, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberColorShifts, n);
 }
 void GameController::IncNumOfFirstTryClears(std::int32_t n) {
-    Tolvane::Utils::SaturatingAdd(gameState_.achievements.numberOfFirstTryClears, n);
+    Tolvane::Utils::SaturatingAdd(gameState_->achievements.numberOfFirstTryClears, n);
 }
 
 // ---- consent, review, first animation ----
 
 void GameController::SetConsent(bool choice) {
-    gameState_.personalizedAds = choice;
-    SaveSystem::SaveGame(gameState_);
+    gameState_->personalizedAds = choice;
+    SaveSystem::SaveGame(*gameState_);
 }
 
 void GameController::PlayerReviewed() {
-    gameState_.playerHasReviewed = true;
-    SaveSystem::SaveGame(gameState_);
+    gameState_->playerHasReviewed = true;
+    SaveSystem::SaveGame(*gameState_);
     engine::Log::Info("Player Reviewed");
 }
 
 void GameController::RemovePlayerRevied() {
-    gameState_.playerHasReviewed = false;
-    SaveSystem::SaveGame(gameState_);
+    gameState_->playerHasReviewed = false;
+    SaveSystem::SaveGame(*gameState_);
     engine::Log::Info("Removed Reviewed");
 }
 

@@ -28,6 +28,7 @@
 #include "game/core/SaveData.h"
 #include "game/core/SceneReference.h"
 #include "game/core/Singleton.h"
+#include "engine/core/SessionState.h"
 
 class GameController final : public Singleton<GameController> {
     ZARNEL_COMPONENT(GameController)
@@ -58,7 +59,7 @@ public:
     void Start() override;
 
     // The game state; changed only through the controller's operations.
-    static const Tolvane::Utils::SaveData& gameState() { return gameState_; }
+    static const Tolvane::Utils::SaveData& gameState() { return *gameState_; }
 
     // ---- levels and scenes ----
     // Saves and opens `scene`. The menu and the end scene store the first
@@ -92,38 +93,38 @@ public:
     void IncNumPushBlackHole(std::int32_t n);
     void IncNumColorShifts(std::int32_t n);
     void IncNumOfFirstTryClears(std::int32_t n);
-    std::int32_t GetNumOfDeaths() const { return gameState_.achievements.numberOfDeaths; }
-    std::int32_t GetNumOfBounces() const { return gameState_.achievements.numberOfBounces; }
-    std::int32_t GetNumOfImpulses() const { return gameState_.achievements.numberOfImpulses; }
-    std::int32_t GetNumPushSpeedPad() const { return gameState_.achievements.numberPushSpeedPad; }
-    std::int32_t GetNumPushBlackHole() const { return gameState_.achievements.numberPushBlackHole; }
-    std::int32_t GetNumColorShifts() const { return gameState_.achievements.numberColorShifts; }
-    std::int32_t GetNumOfFirstTryClears() const { return gameState_.achievements.numberOfFirstTryClears; }
+    std::int32_t GetNumOfDeaths() const { return gameState_->achievements.numberOfDeaths; }
+    std::int32_t GetNumOfBounces() const { return gameState_->achievements.numberOfBounces; }
+    std::int32_t GetNumOfImpulses() const { return gameState_->achievements.numberOfImpulses; }
+    std::int32_t GetNumPushSpeedPad() const { return gameState_->achievements.numberPushSpeedPad; }
+    std::int32_t GetNumPushBlackHole() const { return gameState_->achievements.numberPushBlackHole; }
+    std::int32_t GetNumColorShifts() const { return gameState_->achievements.numberColorShifts; }
+    std::int32_t GetNumOfFirstTryClears() const { return gameState_->achievements.numberOfFirstTryClears; }
 
     // ---- this run: since this controller loaded the game state (the exit line's won, deaths, flings) ----
     // The level's win routine, once its win test has passed (a skip is no win).
-    void CountLevelWon() { Tolvane::Utils::SaturatingAdd(runLevelsWon_, 1); }
-    static std::int32_t RunLevelsWon() { return runLevelsWon_; }
-    static std::int32_t RunDeaths() { return gameState_.achievements.numberOfDeaths - runStart_.numberOfDeaths; }
-    static std::int32_t RunImpulses() { return gameState_.achievements.numberOfImpulses - runStart_.numberOfImpulses; }
+    void CountLevelWon() { Tolvane::Utils::SaturatingAdd(*runLevelsWon_, 1); }
+    static std::int32_t RunLevelsWon() { return *runLevelsWon_; }
+    static std::int32_t RunDeaths() { return gameState_->achievements.numberOfDeaths - runStart_->numberOfDeaths; }
+    static std::int32_t RunImpulses() { return gameState_->achievements.numberOfImpulses - runStart_->numberOfImpulses; }
 
     // ---- completion flags (set only, never cleared; not saved here) ----
-    void SetPackPulsatingComplete() { gameState_.achievements.completedPulsating = true; }
-    void SetPackAcceleratingComplete() { gameState_.achievements.completedAccelerating = true; }
-    void SetPackShiftingComplete() { gameState_.achievements.completedShifting = true; }
-    void SetPackCollapsingComplete() { gameState_.achievements.completedCollapsing = true; }
-    void SetGameComplete() { gameState_.achievements.completedGame = true; }
-    bool GetCompletedPackPulsating() const { return gameState_.achievements.completedPulsating; }
-    bool GetCompletedPackAccelerating() const { return gameState_.achievements.completedAccelerating; }
-    bool GetCompletedPackShifting() const { return gameState_.achievements.completedShifting; }
-    bool GetCompletedPackCollapsing() const { return gameState_.achievements.completedCollapsing; }
-    bool GetCompletedGame() const { return gameState_.achievements.completedGame; }
+    void SetPackPulsatingComplete() { gameState_->achievements.completedPulsating = true; }
+    void SetPackAcceleratingComplete() { gameState_->achievements.completedAccelerating = true; }
+    void SetPackShiftingComplete() { gameState_->achievements.completedShifting = true; }
+    void SetPackCollapsingComplete() { gameState_->achievements.completedCollapsing = true; }
+    void SetGameComplete() { gameState_->achievements.completedGame = true; }
+    bool GetCompletedPackPulsating() const { return gameState_->achievements.completedPulsating; }
+    bool GetCompletedPackAccelerating() const { return gameState_->achievements.completedAccelerating; }
+    bool GetCompletedPackShifting() const { return gameState_->achievements.completedShifting; }
+    bool GetCompletedPackCollapsing() const { return gameState_->achievements.completedCollapsing; }
+    bool GetCompletedGame() const { return gameState_->achievements.completedGame; }
 
     // ---- consent, review, first animation ----
     void SetConsent(bool choice);
-    bool GetConsent() const { return gameState_.personalizedAds; }
+    bool GetConsent() const { return gameState_->personalizedAds; }
     void PlayerReviewed();
-    bool HasPlayerReviewed() const { return gameState_.playerHasReviewed; }
+    bool HasPlayerReviewed() const { return gameState_->playerHasReviewed; }
     void RemovePlayerRevied();
     // False on the first call of the run, true on every later one.
     bool hasPlayedFirstAnim();
@@ -136,12 +137,13 @@ private:
     void WarmPool();
     static bool InDebugMode();
 
-    inline static Tolvane::Utils::SaveData gameState_;
+    // Class-wide, and each session's own (engine/core/SessionState.h).
+    inline static engine::SessionValue<Tolvane::Utils::SaveData> gameState_;
     // The counters as loaded, and the wins since: the run's share of the lifetime totals.
-    inline static Tolvane::Utils::AchievementData runStart_;
-    inline static std::int32_t runLevelsWon_ = 0;
+    inline static engine::SessionValue<Tolvane::Utils::AchievementData> runStart_;
+    inline static engine::SessionValue<std::int32_t> runLevelsWon_{0};
     // The controller that kept the job (time operations ask it for debug
     // mode without making one).
-    inline static engine::Ref<GameController> live_;
+    inline static engine::SessionRef<GameController> live_;
     bool hPFA = false;
 };

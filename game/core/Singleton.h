@@ -57,7 +57,7 @@ template <typename T>
 class Singleton : public engine::Component {
 public:
     static T* Instance() {
-        if (T* t = Tolvane::Utils::SingletonLookup::StoredOrFound(instance_)) return t;
+        if (T* t = Tolvane::Utils::SingletonLookup::StoredOrFound(instance_.ref())) return t;
         engine::World& world = engine::World::Get();
         engine::GameObject* go = world.CreateGameObject(T::StaticType().name);
         T* created = go->AddComponent<T>();  // its Awake may already have stored it
@@ -72,5 +72,6 @@ protected:
     static void StoreInstance(T* instance) { instance_ = instance; }
 
 private:
-    inline static engine::Ref<T> instance_;
+    // Each session's own, so a new session looks again.
+    inline static engine::SessionRef<T> instance_;
 };

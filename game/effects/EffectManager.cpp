@@ -73,10 +73,10 @@ void EffectManager::SetupAwake() {
 void EffectManager::SetupMaxDurations() {
     for (const EffectPropertiesBase& p : startEffects) {
         const float d = p.MaxEffectDuration();
-        Raise(maxStartEffectDuration_, d);
+        Raise(*maxStartEffectDuration_, d);
         Raise(maxStartDuration, d);
     }
-    for (const EffectPropertiesIdle& p : idleEffects) Raise(maxIdleEffectDuration_, p.MaxEffectDuration());
+    for (const EffectPropertiesIdle& p : idleEffects) Raise(*maxIdleEffectDuration_, p.MaxEffectDuration());
     // Only managers that end with the level count for the end wait; a
     // reload-only manager adds nothing to either wait (its end effect at a
     // reload runs on beside the level's own waits), unless the game is
@@ -85,8 +85,8 @@ void EffectManager::SetupMaxDurations() {
     if (!(effectOnLoad || playEndEffect || ReadGameFlags().leavingLevel)) return;
     for (const EffectPropertiesBase& p : endEffects) {
         const float d = p.MaxEffectDuration();
-        Raise(maxEndEffectDuration_, d);
-        if (effectOnReload) Raise(maxReloadDuration_, d);
+        Raise(*maxEndEffectDuration_, d);
+        if (effectOnReload) Raise(*maxReloadDuration_, d);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/tween/Sequence.h"
 #include "game/effects/EffectProperties.h"
+#include "engine/core/SessionState.h"
 
 class EffectManager : public engine::Component {
     ZARNEL_COMPONENT(EffectManager)
@@ -52,10 +53,10 @@ public:
     float maxStartDuration = 0.f;
 
     // ---- the class-wide maxima (seconds) ----
-    static float maxStartEffectDuration() { return maxStartEffectDuration_; }
-    static float maxIdleEffectDuration() { return maxIdleEffectDuration_; }
-    static float maxEndEffectDuration() { return maxEndEffectDuration_; }
-    static float maxReloadDuration() { return maxReloadDuration_; }
+    static float maxStartEffectDuration() { return *maxStartEffectDuration_; }
+    static float maxIdleEffectDuration() { return *maxIdleEffectDuration_; }
+    static float maxEndEffectDuration() { return *maxEndEffectDuration_; }
+    static float maxReloadDuration() { return *maxReloadDuration_; }
     static void ResetDurations();
 
     // Folds this manager's lists into the maxima (and maxStartDuration).
@@ -87,8 +88,8 @@ private:
     bool IdleSetsId() const { return effectOnReload || effectOnLoad; }
     void StartIdle(engine::Sequence sequence, const EffectPropertiesIdle& properties);
 
-    inline static float maxStartEffectDuration_ = 0.f;
-    inline static float maxIdleEffectDuration_ = 0.f;
-    inline static float maxEndEffectDuration_ = 0.f;
-    inline static float maxReloadDuration_ = 0.f;
+    inline static engine::SessionValue<float> maxStartEffectDuration_{0.f};
+    inline static engine::SessionValue<float> maxIdleEffectDuration_{0.f};
+    inline static engine::SessionValue<float> maxEndEffectDuration_{0.f};
+    inline static engine::SessionValue<float> maxReloadDuration_{0.f};
 };

@@ -23,13 +23,14 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
+#include "engine/core/SessionState.h"
 
 namespace Tolvane::Utils {
 
 class CameraResizer final : public engine::Component {
     ZARNEL_COMPONENT(CameraResizer)
 public:
-    static inline engine::Ref<CameraResizer> instance;
+    static inline engine::SessionRef<CameraResizer> instance;
 
     // The designed width and height proportion.
     glm::vec2 expectedRatio{9.f, 16.f};

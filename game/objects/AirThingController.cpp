@@ -7,6 +7,7 @@
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "game/objects/AirFieldAchievements.h"
+#include "engine/core/SessionState.h"
 
 ZARNEL_REGISTER(AirThingController, "AirThingController") {
     b.Field("blackHole", &AirThingController::blackHole)
@@ -17,7 +18,8 @@ ZARNEL_REGISTER(AirThingController, "AirThingController") {
 }
 
 AirFieldAchievements* AirFieldAchievements::Find() {
-    static engine::Ref<engine::Component> kept;
+    static engine::SessionValue<engine::Ref<engine::Component>> keptValue;
+    engine::Ref<engine::Component>& kept = *keptValue;
     if (engine::Component* c = kept.Get())
         if (auto* rules = dynamic_cast<AirFieldAchievements*>(c)) return rules;
     kept.Reset();

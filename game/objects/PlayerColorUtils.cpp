@@ -2,10 +2,14 @@
 
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"
+#include "engine/core/SessionState.h"
 
 std::map<PlayerColor, engine::Color>& PlayerColorUtils::colors() {
-    static std::map<PlayerColor, engine::Color> cache;
-    return cache;
+    // The session's: palette colours read in one session are not the next one's.
+    struct Cache {
+        std::map<PlayerColor, engine::Color> colors;
+    };
+    return engine::SessionState::Current().Get<Cache>().colors;
 }
 
 namespace {

@@ -18,7 +18,7 @@ public:
     // The palette colour fading out: opaque at 0, transparent at 1 (the trail).
     static engine::Gradient GetGradient(PlayerColor playerColor);
 
-    // The run-long cache. Tests empty it to play two runs in one process.
+    // The run-long cache, the session's own: a new session reads the
+    // palette afresh.
     static std::map<PlayerColor, engine::Color>& colors();
-    static void ResetCacheForTests() { colors().clear(); }
 };

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/player/MovesDisplay.h"
 #include "game/player/PlayerAchievements.h"
+#include "engine/core/SessionState.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ I* FindImplementation(engine::Ref<engine::Component>& kept) {
 }  // namespace
 
 MovesDisplay* MovesDisplay::Find() {
-    static engine::Ref<engine::Component> kept;
-    return FindImplementation<MovesDisplay>(kept);
+    static engine::SessionValue<engine::Ref<engine::Component>> kept;
+    return FindImplementation<MovesDisplay>(*kept);
 }
 
 PlayerAchievements* PlayerAchievements::Find() {
-    static engine::Ref<engine::Component> kept;
-    return FindImplementation<PlayerAchievements>(kept);
+    static engine::SessionValue<engine::Ref<engine::Component>> kept;
+    return FindImplementation<PlayerAchievements>(*kept);
 }

@@ -1,14 +1,16 @@
 #include "game/player/TouchOverUI.h"
 
 #include "engine/ui/Ui.h"
+#include "engine/core/SessionState.h"
 
 namespace Tolvane::Utils {
 namespace {
 
-TouchOverUICheck& Check() {
-    static TouchOverUICheck check;
-    return check;
-}
+// A test's substitute ends with its session.
+struct TouchOverUIOverride {
+    TouchOverUICheck check;
+};
+TouchOverUICheck& Check() { return engine::SessionState::Current().Get<TouchOverUIOverride>().check; }
 
 }  // namespace
 

@@ -6,9 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/audio/Audio.h"
 #include "engine/content/SceneManager.h"
-#include "engine/core/ObjectPool.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -17,12 +15,10 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameController.h"
 #include "game/core/GameTypes.h"
-#include "game/effects/EffectManager.h"
 #include "game/level/GoalObjective.h"
 #include "game/level/LevelController.h"
 #include "game/player/PlayerCircle.h"
 #include "game/player/PlayerMovement.h"
-#include "game/player/TouchOverUI.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/Geometry.h"
 #include "tools/solver/LevelScan.h"
@@ -38,7 +34,6 @@ glm::vec2 XY(const glm::vec3& v) { return {v.x, v.y}; }
 class LevelRun {
 public:
     LevelRun(const Setup& setup, bool record) : setup_(setup) {
-        ResetGameGlobals();
         engine::HeadlessOptions options;
         options.width = setup.width;
         options.height = setup.height;
@@ -286,13 +281,6 @@ float ClearShot(glm::vec2 ball, float radius, const std::vector<GoalInfo>& goals
 }
 
 }  // namespace
-
-void ResetGameGlobals() {
-    EffectManager::ResetDurations();
-    engine::ObjectPool::Reset();
-    engine::Audio::Use(nullptr);
-    Tolvane::Utils::SetTouchOverUICheck({});
-}
 
 LevelInfo Probe(const Setup& setup) {
     LevelInfo info;

@@ -73,8 +73,4 @@ struct PlayBackResult {
 // `setup.scene` empty: the replay's own scene.
 PlayBackResult PlayBack(const Setup& setup, const engine::Replay& replay);
 
-// Class-wide state the engine's session does not own (effect durations, the
-// object pool, the sound backend), set back as a fresh process has it.
-void ResetGameGlobals();
-
 }  // namespace solver

@@ -32,6 +32,7 @@
 #include "game/core/GameTypes.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/LevelSolver.h"
+#include "engine/core/SessionState.h"
 
 namespace {
 
@@ -228,18 +229,22 @@ static int Main(int argc, char** argv) {
     const Options& o = *parsed;
 
     const std::string listPath = o.buildList.empty() ? engine::SceneManager::kBuildListPath : o.buildList;
-    if (!engine::SceneManager::LoadBuildList(listPath, &error)) {
-        std::cerr << "zarnel-solver: build list " << listPath << ": " << error << "\n";
-        return kExitFailed;
-    }
     std::vector<std::string> buildList;
-    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i) buildList.push_back(engine::SceneManager::PathOf(i));
     solver::Setup base;
-    if (!o.buildList.empty()) {
-        base.buildList = buildList;
-        base.persistent = engine::SceneManager::PersistentPrefabs();
+    {
+        // Read in a session of its own, so the simulations start from nothing.
+        engine::SessionState::Scope reading;
+        if (!engine::SceneManager::LoadBuildList(listPath, &error)) {
+            std::cerr << "zarnel-solver: build list " << listPath << ": " << error << "\n";
+            return kExitFailed;
+        }
+        for (int i = 0; i < engine::SceneManager::SceneCount(); ++i)
+            buildList.push_back(engine::SceneManager::PathOf(i));
+        if (!o.buildList.empty()) {
+            base.buildList = buildList;
+            base.persistent = engine::SceneManager::PersistentPrefabs();
+        }
     }
-    engine::SceneManager::Reset();
 
     solver::ForkPool pool(o.jobs);
     pool.KeepChildStderr(o.verbose);

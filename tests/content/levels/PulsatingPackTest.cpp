@@ -54,7 +54,6 @@ nlohmann::json ControllerFields(const nlohmann::json& scene) {
 }
 
 TEST(PulsatingPack, TheBuildListOpensWithTheTenLevelsInOrder) {
-    engine::SceneManager::Reset();
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
     ASSERT_GE(engine::SceneManager::SceneCount(), kLevels);
@@ -62,7 +61,6 @@ TEST(PulsatingPack, TheBuildListOpensWithTheTenLevelsInOrder) {
     const std::vector<std::string>& persistent = engine::SceneManager::PersistentPrefabs();
     EXPECT_NE(std::find(persistent.begin(), persistent.end(), "content/prefabs/Game.json"), persistent.end())
         << "the game controller is placed before level 1 like before any scene";
-    engine::SceneManager::Reset();
 }
 
 TEST(PulsatingPack, EachLevelNamesTheNextAndOwnsItsAssets) {

@@ -30,7 +30,6 @@ inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::strin
     ReplayWin result;
     // Class-wide state a session does not own, as a fresh process has it.
     EffectManager::ResetDurations();
-    engine::ObjectPool::Reset();
     engine::Audio::Use(nullptr);
     engine::HeadlessOptions options = engine::HeadlessOptions::For(replay);
     options.buildList = std::move(buildList);
@@ -49,7 +48,6 @@ inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::strin
             break;
         }
     }
-    engine::ObjectPool::Reset();
     EffectManager::ResetDurations();
     return result;
 }

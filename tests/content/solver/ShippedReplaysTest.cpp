@@ -37,12 +37,10 @@ std::vector<std::string> ShippedReplays() {
 }
 
 std::vector<std::string> BuildList() {
-    engine::SceneManager::Reset();
     std::string error;
     EXPECT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
     std::vector<std::string> scenes;
     for (int i = 0; i < engine::SceneManager::SceneCount(); ++i) scenes.push_back(engine::SceneManager::PathOf(i));
-    engine::SceneManager::Reset();
     return scenes;
 }
 
@@ -86,7 +84,6 @@ TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
     const std::vector<std::string> replays = ShippedReplays();
     for (const std::string& scene : BuildList()) {
         EffectManager::ResetDurations();
-        engine::ObjectPool::Reset();
         engine::HeadlessRunner runner;
         std::string error;
         ASSERT_TRUE(runner.LoadScene(scene, &error)) << error;
@@ -97,7 +94,6 @@ TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
             << scene << " has no replay content/replays/" << name
             << ".json; write it with zarnel-solver --write-replays --pack PULSATING";
     }
-    engine::ObjectPool::Reset();
     EffectManager::ResetDurations();
     engine::Log::SetEcho(true);
     engine::Log::ClearBuffer();

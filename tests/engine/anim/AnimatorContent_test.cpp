@@ -108,11 +108,9 @@ protected:
         root = std::filesystem::temp_directory_path() / ("zarnel-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(root / "content/anim");
         engine::ContentPaths::SetRoot(root.string());
-        engine::AssetCache::Clear();
     }
     void TearDown() override {
         engine::ContentPaths::SetRoot("");
-        engine::AssetCache::Clear();
         std::filesystem::remove_all(root);
     }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
@@ -151,13 +149,11 @@ TEST_F(AnimatorAssetFiles, FaultInAClipFileNamesTheClipFile) {
 }
 
 TEST(AnimatorShippedContent, DemoControllerLoads) {
-    engine::AssetCache::Clear();
     engine::LoadContext ctx;
     auto c = engine::AssetCache::Load<engine::AnimatorController>("content/anim/DemoPanel.json", ctx);
     ASSERT_TRUE(c);
     EXPECT_GE(c->FindState("Open"), 0);
     EXPECT_GE(c->FindTrigger("openPause"), 0);
-    engine::AssetCache::Clear();
 }
 
 }  // namespace

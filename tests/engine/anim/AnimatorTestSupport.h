@@ -35,14 +35,12 @@ inline std::shared_ptr<engine::AnimatorController> ControllerFrom(const std::str
 class AnimatorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::ClearBuffer();
         engine::AnimatorSystem::Install();
     }
     void TearDown() override {
         engine::AnimatorSystem::Uninstall();
-        engine::World::Reset();
         engine::Log::ClearBuffer();
     }
     engine::Animator& MakeAnimator(const std::string& controllerText, const char* name = "Menu") {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "tests/engine/anim/AnimatorTestSupport.h"
+#include "tests/support/EngineTest.h"
 
 namespace animtest {
 
@@ -124,7 +125,7 @@ TEST_F(AnimatorStates, PlaybackSpeedTimesStateSpeed) {
     };
     const Row rows[] = {{1.f, 1.f, 0.5f}, {2.f, 1.f, 1.f}, {2.f, 0.5f, 0.5f}, {0.f, 1.f, 0.f}, {-1.f, 1.f, 0.f}};
     for (const Row& r : rows) {
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         engine::Animator& a = MakeAnimator(R"({"states": [{"name": "S", "speed": )" + std::to_string(r.stateSpeed) +
                                            R"(, "clip": {"length": 2, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [2, 2]]}]}}]})");
         a.speed = r.animatorSpeed;
@@ -168,7 +169,7 @@ TEST_F(AnimatorStates, EventFiresOncePerPassOfItsTime) {
         {"looping, one update over two loops", true, 2.f, 1, 2},
     };
     for (const EventRow& r : rows) {
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         engine::Animator& a = MakeAnimator(std::string(R"({"states": [{"name": "S", "loop": )") + (r.loop ? "true" : "false") +
                                            R"(, "clip": {"length": 1, "events": [{"time": 0.5, "path": "Probe", "component": "AnimEventProbe", "method": "Hit"}]}}]})");
         auto* probe = Child("Probe")->AddComponent<AnimEventProbe>();

@@ -54,8 +54,7 @@ TEST(AppPause, EachChangeIsReportedOnceAfterTheStartUpNotPaused) {
 }
 
 TEST(AppPause, ComponentsHearItAndTheSoundHoldsStill) {
-    World::Reset();
-    Time::Reset(std::make_shared<SimulatedClock>());
+    Time::UseClock(std::make_shared<SimulatedClock>());
     auto null = std::make_unique<NullAudio>();
     NullAudio* audio = null.get();
     Audio::Use(std::move(null));
@@ -77,7 +76,6 @@ TEST(AppPause, ComponentsHearItAndTheSoundHoldsStill) {
     EXPECT_EQ(probe->heard, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(source->isPlaying());
 
-    World::Reset();
     Audio::Use(nullptr);
 }
 

@@ -78,7 +78,7 @@ class WritesSetting : public Component {
     ZARNEL_COMPONENT(WritesSetting)
 public:
     void Update() override {
-        if (Time::frameCount() == 2) SettingsStore::Instance().SetInt("platformTestFrame", 2);
+        if (Time::frameCount() == 2) SettingsStore::Get().SetInt("platformTestFrame", 2);
     }
 };
 ZARNEL_REGISTER(WritesSetting, "PlatformTestWritesSetting") {}
@@ -198,14 +198,14 @@ TEST(HeadlessRunner, SettingsAreFlushedAtTheEndOfTheFrameThatChangedThem) {
         EXPECT_FALSE(std::filesystem::exists(file));
         runner.Step();
         EXPECT_TRUE(std::filesystem::exists(file));
-        EXPECT_FALSE(SettingsStore::Instance().IsDirty());
+        EXPECT_FALSE(SettingsStore::Get().IsDirty());
         EXPECT_EQ(root, Folders::Root()) << "the runner keeps its files in its own folder";
     }
     EXPECT_FALSE(std::filesystem::exists(root)) << "the private folder goes with the runner";
     EXPECT_EQ(Folders::Root(), before);
     // The next session starts without the old one's settings.
     HeadlessRunner next;
-    EXPECT_FALSE(SettingsStore::Instance().HasKey("platformTestFrame"));
+    EXPECT_FALSE(SettingsStore::Get().HasKey("platformTestFrame"));
 }
 
 TEST(HeadlessRunner, OnlyOneSessionRunsAtATime) {

@@ -9,6 +9,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/support/EngineTest.h"
 
 namespace engine {
 namespace {
@@ -37,12 +38,10 @@ protected:
     void SetUp() override {
         std::string t = (fs::temp_directory_path() / "zarnel-clip-XXXXXX").string();
         dir_ = mkdtemp(t.data());
-        AssetCache::Clear();
         AudioClip::SetGeneratedRoot(dir_.string());
     }
     void TearDown() override {
         AudioClip::SetGeneratedRoot("");
-        AssetCache::Clear();
         fs::remove_all(dir_);
     }
     fs::path dir_;
@@ -188,7 +187,7 @@ TEST_F(AudioClipFiles, AuthoredGeneratedPathLoadsOnceAndIsSharedByEveryField) {
     const TypeInfo& type = AudioSource::StaticType();
     const FieldInfo* field = type.FindField("clip");
     ASSERT_TRUE(field);
-    World::Reset();
+    enginetest::StartCaseAfresh();
     GameObject* go = World::Get().CreateGameObject("Audio");
     AudioSource& a = *go->AddComponent<AudioSource>();
     AudioSource& b = *go->AddComponent<AudioSource>();
@@ -201,7 +200,6 @@ TEST_F(AudioClipFiles, AuthoredGeneratedPathLoadsOnceAndIsSharedByEveryField) {
     EXPECT_EQ(a.clip->samples(), 2205);
     field->read(&a, json(nullptr), ctx);
     EXPECT_FALSE(a.clip) << "null is an empty clip";
-    World::Reset();
 }
 
 TEST_F(AudioClipFiles, BadClipPathsAreContentErrorsThatSayWhy) {

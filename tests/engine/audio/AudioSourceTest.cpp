@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/support/EngineTest.h"
 
 namespace engine {
 namespace {
@@ -22,15 +23,13 @@ constexpr float kFrame = 1.f / 60.f;
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        World::Reset();
-        Time::Reset(std::make_shared<SimulatedClock>());
+        Time::UseClock(std::make_shared<SimulatedClock>());
         UseNull(Audio::kDefaultMaxVoices);
         AudioListener::SetVolume(1.f);
         Log::ClearBuffer();
         source_ = Make("Speaker", ToneClip(0.5));
     }
     void TearDown() override {
-        World::Reset();
         Audio::Use(nullptr);
         AudioListener::SetVolume(1.f);
     }
@@ -242,12 +241,11 @@ TEST_F(AudioSourceTest, DestroyedSourcesGiveTheirVoicesBack) {
     Destroy(&source_->gameObject());
     Frames(1);
     EXPECT_EQ(null_->VoicesInUse(), 1);
-    World::Reset();
+    enginetest::StartCaseAfresh();
     EXPECT_EQ(null_->VoicesInUse(), 0);
 }
 
 TEST_F(AudioSourceTest, WhenVoicesRunOutStoppedSourcesAndThenLessImportantOnesGiveWay) {
-    World::Reset();
     UseNull(2);
     AudioSource* music = Make("Music", ToneClip(1.0), 0);
     AudioSource* ambience = Make("Ambience", ToneClip(1.0), 200);

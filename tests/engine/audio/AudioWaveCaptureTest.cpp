@@ -90,8 +90,7 @@ std::optional<Capture> ReadFloatWav(const fs::path& file, std::string& error) {
 
 // Runs in the child process: plays the tone file on the wave device.
 [[noreturn]] void PlayThroughTheDevice(const fs::path& tone) {
-    World::Reset();
-    Time::Reset(std::make_shared<SimulatedClock>());
+    Time::UseClock(std::make_shared<SimulatedClock>());
     std::string error;
     std::unique_ptr<Audio> device = Audio::CreateOpenAl(&error);
     if (!device) {
@@ -120,7 +119,6 @@ std::optional<Capture> ReadFloatWav(const fs::path& file, std::string& error) {
     // Let the mixer's last period reach the file, then close the device:
     // the wave writer completes its header on close.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    World::Reset();
     Audio::Use(nullptr);
     std::_Exit(0);
 }

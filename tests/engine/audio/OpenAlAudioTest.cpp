@@ -29,8 +29,7 @@ class OpenAlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseOpenAlNullDriver();
-        World::Reset();
-        Time::Reset(std::make_shared<SimulatedClock>());
+        Time::UseClock(std::make_shared<SimulatedClock>());
         AudioListener::SetVolume(1.f);
         std::string error;
         std::unique_ptr<OpenAlAudio> backend = OpenAlAudio::Open(&error);
@@ -41,7 +40,6 @@ protected:
         source_->SetClip(ToneClip(2.0));
     }
     void TearDown() override {
-        World::Reset();
         Audio::Use(nullptr);
         AudioListener::SetVolume(1.f);
     }

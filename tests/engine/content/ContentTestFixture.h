@@ -23,10 +23,7 @@ protected:
     static constexpr const char* kFixtures = "tests/content/fixtures/";
 
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::SceneManager::Reset();
-        engine::AssetCache::Clear();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
         engine::Log::ClearBuffer();
         scenetest::ResetJournal();
@@ -35,9 +32,6 @@ protected:
     }
 
     void TearDown() override {
-        engine::World::Reset();
-        engine::SceneManager::Reset();
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot("");
     }
 

@@ -78,22 +78,19 @@ TEST_F(PersistentPrefabs, PlacedOnceBeforeTheFirstScenesAwakeAndKeptAcrossLoads)
 TEST_F(PersistentPrefabs, ABrokenPrefabRefusesTheFirstLoadWithItsFileNamed) {
     std::string error;
     ASSERT_TRUE(SceneManager::SetBuildList({kSceneA, kSceneB}, &error)) << error;
-    Load(kSceneA);  // without persistent prefabs: nothing placed, and placing is over
-    SceneManager::Reset();
-    ASSERT_TRUE(SceneManager::SetBuildList({kSceneA, kSceneB}, &error)) << error;
     ASSERT_TRUE(SceneManager::SetPersistentPrefabs({kDir + "Broken.json"}, &error)) << error;
 
     EXPECT_FALSE(SceneManager::LoadSceneNow(kSceneB, &error));
     EXPECT_NE(error.find("persistent prefab " + kDir + "Broken.json"), std::string::npos) << error;
     EXPECT_NE(error.find("NoSuchComponentAnywhere"), std::string::npos) << error;
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().path, kSceneA) << "the current scene stays";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().path, "") << "the current (empty) scene stays";
     EXPECT_FALSE(SceneManager::PersistentPlaced());
 
     // The deferred load logs the same refusal.
     engine::Log::ClearBuffer();
     SceneManager::LoadScene(kSceneB);
     Frame();
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().path, kSceneA);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().path, "");
     EXPECT_TRUE(engine::Log::Contains("Broken.json"));
 
     // Substituted: the next load places the good one.

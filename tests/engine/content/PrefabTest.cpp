@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "tests/engine/content/ContentTestFixture.h"
+#include "tests/support/EngineTest.h"
 
 using engine::GameObject;
 using engine::World;
@@ -92,6 +93,6 @@ TEST_F(PrefabAsset, ReadingContentLeavesNoInstanceBehind) {
     GameObject* copy = Object("Maker")->GetComponent<Probe>()->spawn->Instantiate();
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1], copy->GetComponent<scenetest::Listed>());
-    World::Reset();
+    enginetest::StartCaseAfresh();
     EXPECT_TRUE(listed.empty());
 }

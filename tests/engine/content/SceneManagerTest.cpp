@@ -162,7 +162,7 @@ TEST_F(SceneSwitch, SceneLoadedIsRaisedAfterTheNewObjectsAwoke) {
     std::vector<std::string> seen;
     int awakeAtRaise = -1;
     int startsAtRaise = -1;
-    SceneManager::sceneLoaded.AddListener([&](const SceneInfo& scene) {
+    SceneManager::sceneLoaded->AddListener([&](const SceneInfo& scene) {
         seen.push_back(scene.path + "#" + std::to_string(scene.buildIndex));
         awakeAtRaise = CountOf("B1.Awake") + CountOf("B2.Awake");
         startsAtRaise = CountOf("B1.Start");
@@ -183,7 +183,7 @@ TEST_F(SceneSwitch, SceneLoadedIsRaisedAfterTheNewObjectsAwoke) {
 TEST_F(SceneSwitch, AsyncProgressHoldsAtExactlyNineTenthsUntilActivationIsAllowed) {
     Load(Scene("order_a.json"));
     int raised = 0;
-    SceneManager::sceneLoaded.AddListener([&](const SceneInfo&) { ++raised; });
+    SceneManager::sceneLoaded->AddListener([&](const SceneInfo&) { ++raised; });
 
     std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(Scene("order_b.json"));
     op->allowSceneActivation = false;
@@ -233,13 +233,17 @@ TEST_F(SceneSwitch, AsyncOfABrokenSceneEndsFailedAndKeepsTheCurrentScene) {
     EXPECT_TRUE(unknown->failed());
 }
 
-TEST_F(SceneSwitch, ResetDropsQueuedLoads) {
-    Load(Scene("order_a.json"));
-    SceneManager::LoadScene(Scene("order_b.json"));
-    auto op = SceneManager::LoadSceneAsync(Scene("basic.json"));
-    SceneManager::Reset();
-    ASSERT_TRUE(SceneManager::SetBuildList(FixtureScenes()));
+TEST_F(SceneSwitch, QueuedLoadsEndWithTheirSession) {
+    std::shared_ptr<engine::AsyncOperation> op;
+    {
+        engine::SessionState::Scope earlier;
+        engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
+        ASSERT_TRUE(SceneManager::SetBuildList(FixtureScenes()));
+        Load(Scene("order_a.json"));
+        SceneManager::LoadScene(Scene("order_b.json"));
+        op = SceneManager::LoadSceneAsync(Scene("basic.json"));
+    }
     Frame();
-    EXPECT_EQ(SceneManager::GetActiveScene().path, Scene("order_a.json"));
+    EXPECT_EQ(SceneManager::GetActiveScene().path, "") << "this session has loaded nothing";
     EXPECT_FALSE(op->isDone());
 }

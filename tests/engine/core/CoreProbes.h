@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "tests/support/EngineTest.h"
 
 namespace coretest {
 
@@ -69,35 +70,26 @@ T* AddProbe(engine::GameObject& go, const std::string& label) {
     return go.AddComponent<T>();
 }
 
-// One fresh world, a simulated clock of `step` seconds a frame, the log
-// emptied and switched on, the journal cleared.
-class CoreTest : public ::testing::Test {
+// The shared engine fixture at 1/64 s a frame, with the log switched on
+// and quiet, and the journal cleared.
+class CoreTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override { ResetAll(1.0 / 64.0); }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        Journal().clear();
-    }
-    void ResetAll(double step) {
-        engine::World::Reset();
-        clock = std::make_shared<engine::SimulatedClock>(step);
-        engine::Time::Reset(clock);
+    CoreTest() : EngineTest(1.0 / 64.0) {
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         Journal().clear();
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Log::SetEnabled(true);
+        Journal().clear();
     }
+    static void Frames(int n) { RunFrames(n); }
     static engine::World& W() { return engine::World::Get(); }
     engine::GameObject* Make(const std::string& name, engine::GameObject* parent = nullptr) {
         return W().CreateGameObject(name, parent ? &parent->transform() : nullptr);
     }
 
-    std::shared_ptr<engine::SimulatedClock> clock;
 };
 
 }  // namespace coretest

@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         engine::Time::SetFixedDeltaTime(0.f);
-        ObjectPool::Reset();
         // A hidden template, as scenes keep them: every journal entry is a copy's.
         ring = Make("Ring");
         ringChild = Make("Glow", ring);
@@ -37,7 +36,6 @@ protected:
         Journal().clear();
     }
     void TearDown() override {
-        ObjectPool::Reset();
         CoreTest::TearDown();
     }
     ObjectPool& Pool() { return ObjectPool::Get(); }

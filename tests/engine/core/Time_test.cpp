@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/core/CoreProbes.h"
+#include "engine/core/SessionState.h"
 
 namespace coretest {
 namespace {
@@ -106,11 +107,11 @@ TEST_F(Clock, AStallCountsAsAQuarterSecondAtMost) {
     EXPECT_DOUBLE_EQ(Time::time(), 1.0 / 64.0 + Time::kMaxFrameDelta);
 }
 
-TEST_F(Clock, ResetReturnsToTheDefaults) {
+TEST_F(Clock, ANewSessionStartsFromTheDefaults) {
     Time::SetTimeScale(0.3f);
     Time::SetFixedDeltaTime(0.006f);
     Frames(3);
-    Time::Reset(std::make_shared<engine::SimulatedClock>());
+    engine::SessionState::Scope next;
     EXPECT_EQ(Time::timeScale(), 1.f);
     EXPECT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_EQ(Time::frameCount(), 0);

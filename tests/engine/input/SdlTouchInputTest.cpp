@@ -33,8 +33,6 @@ SDL_Event WindowEvent(Uint8 which) {
 
 class SdlTouchInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
     SdlTouchInput sdl;
     const glm::ivec2 size{1080, 1920};
 };

@@ -38,16 +38,12 @@ void ContactRecorder::Note(const std::string& what, Collider2D& other) {
 }
 
 void PhysicsTest::SetUp() {
-    World::Reset();
-    Time::Reset(std::make_shared<SimulatedClock>(static_cast<double>(0.02f)));
-    PhysicsWorld::Reset();
+    Time::UseClock(std::make_shared<SimulatedClock>(static_cast<double>(0.02f)));
     Log::ClearBuffer();
     ContactRecorder::Entries().clear();
 }
 
 void PhysicsTest::TearDown() {
-    World::Reset();
-    PhysicsWorld::Reset();
     ContactRecorder::Entries().clear();
 }
 

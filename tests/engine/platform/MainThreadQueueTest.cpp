@@ -76,15 +76,13 @@ TEST_F(MainThreadQueueTest, APostFromACallbackWaitsForTheNextDrainAndAThrowDoesN
 }
 
 TEST_F(MainThreadQueueTest, AsAFrameSystemItDrainsBeforeThatFramesUpdate) {
-    World::Reset();
-    Time::Reset(std::make_shared<SimulatedClock>());
+    Time::UseClock(std::make_shared<SimulatedClock>());
     auto* probe = World::Get().CreateGameObject("Probe")->AddComponent<QueueProbe>();
     Engine::Get().AddSystem(&queue_);
     std::thread([&] { queue_.Post([&] { delivered = true; }); }).join();
     Engine::Get().RunFrame();
     Engine::Get().RemoveSystem(&queue_);
     EXPECT_TRUE(probe->sawDelivery) << "the callback ran at the start of the frame, before Update";
-    World::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/EngineTest.h"
 
 using engine::Camera;
 using engine::Screen;
@@ -29,7 +30,7 @@ TEST_F(CameraTest, ScreenCornersMapToViewEdgesAndBack) {
     const ScreenCase cases[] = {{1080, 1920}, {540, 960}, {1170, 2532}, {1920, 1080}, {108, 192}, {1, 1}};
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        World::Reset();
+        enginetest::StartCaseAfresh();
         Screen::SetSize(c.width, c.height);
         Camera* cam = MakeCamera(5.f, {2.f, -3.f, -10.f});
         const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);

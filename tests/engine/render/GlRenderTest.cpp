@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(engine::Screen::height(), kHeight);
     }
     void TearDown() override {
-        World::Reset();
+        engine::SessionState::Current().DestroyObjects();
         engine::Renderer::Use(nullptr);  // GL objects go while the context lives
         window.reset();
         RenderFixture::TearDown();

@@ -24,18 +24,14 @@ namespace rendertest {
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         clock = std::make_shared<engine::SimulatedClock>();
-        engine::Time::Reset(clock);
+        engine::Time::UseClock(clock);
         engine::Screen::SetSize(1080, 1920);
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
         engine::Renderer::Use(nullptr);
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot("");
         engine::Screen::SetSize(1080, 1920);
     }

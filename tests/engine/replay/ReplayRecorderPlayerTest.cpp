@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -15,10 +16,8 @@ namespace {
 class RecorderPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset(std::make_shared<SimulatedClock>());
-        Input::Reset();
+        Time::UseClock(std::make_shared<SimulatedClock>());
     }
-    void TearDown() override { Input::Reset(); }
     // A "state" that is just the frame count: a different frame, a different hash.
     static std::optional<std::uint64_t> FakeHash() { return 1000u + static_cast<std::uint64_t>(Time::frameCount()); }
     // One frame of the loop as far as input is concerned.
@@ -83,8 +82,9 @@ TEST_F(RecorderPlayerTest, PlaybackInjectsEachTouchBeforeItsFrameAndChecksTheHas
 
     Replay wrong = r;
     wrong.stateHash = 1u;
-    Time::Reset(std::make_shared<SimulatedClock>());
-    Input::Reset();
+    // The same frames again, from frame 0 and with no touch held.
+    engine::SessionState::Scope again;
+    Time::UseClock(std::make_shared<SimulatedClock>());
     ReplayPlayer bad(wrong, 0, FakeHash);
     for (int f = 0; f < 8; ++f) {
         bad.FeedTouches();

@@ -28,7 +28,7 @@ protected:
         fs::remove_all(dir_);
         Log::ClearBuffer();
     }
-    static SettingsStore& store() { return SettingsStore::Instance(); }
+    static SettingsStore& store() { return SettingsStore::Get(); }
     fs::path File() const { return dir_ / "settings.json"; }
     fs::path Bak() const { return AtomicFile::BackupPath(File()); }
     void Reopen() {

@@ -10,6 +10,8 @@
 #include "engine/core/Color.h"
 #include "engine/tween/Tween.h"
 #include "tests/engine/tween/TweenTestSupport.h"
+#include "tests/support/EngineTest.h"
+#include "engine/core/SessionState.h"
 
 namespace tweentest {
 namespace {
@@ -127,7 +129,7 @@ TEST_F(TweenBasics, LoopsRestartOrYoyo) {
         {"zero loops play once", 0, LoopType::Restart, 1.5f, 1.f, false},
     };
     for (const LoopCase& c : cases) {
-        Tweens::Reset();
+        enginetest::StartCaseAfresh();
         float v = 0.f;
         TweenHandle h = FloatTo(v, 1.f, 1.f).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
         // Frames of 1/8 s land exactly on the times above.
@@ -389,11 +391,17 @@ TEST_F(TweenBasics, KillTargetKillsOnlyThatObjectsTweens) {
     EXPECT_TRUE(keep.IsActive());
 }
 
-TEST_F(TweenBasics, ResetDropsEverythingWithoutCallbacks) {
+TEST_F(TweenBasics, ASessionsEndDropsItsTweensWithoutCallbacksAndItsHandlesStayDead) {
     float v = 0.f;
     int callbacks = 0;
-    TweenHandle h = FloatTo(v, 1.f, 1.f).OnKill([&] { ++callbacks; }).OnComplete([&] { ++callbacks; });
-    Tweens::Reset();
+    TweenHandle h;
+    {
+        engine::SessionState::Scope earlier;
+        h = FloatTo(v, 1.f, 1.f).OnKill([&] { ++callbacks; }).OnComplete([&] { ++callbacks; });
+        ASSERT_TRUE(h.IsActive());
+    }
+    // Back in this session, whose pool has the same first slot free: the old
+    // handle must not find this session's tween there.
     EXPECT_FALSE(h.IsActive());
     EXPECT_EQ(Tweens::Count(), 0u);
     EXPECT_EQ(callbacks, 0);
@@ -409,7 +417,6 @@ TEST_F(TweenBasics, UpdateFromInsideACallbackIsRefused) {
     FloatTo(v, 1.f, 1.f).SetEase(Ease::Linear).OnUpdate([&] {
         ++updates;
         Tweens::Update(1.f, 1.f);
-        Tweens::Reset();
     });
     Step(0.25f);
     engine::Log::SetEcho(true);
@@ -417,7 +424,6 @@ TEST_F(TweenBasics, UpdateFromInsideACallbackIsRefused) {
     EXPECT_FLOAT_EQ(v, 0.25f);
     EXPECT_EQ(Tweens::Count(), 1u);
     EXPECT_TRUE(engine::Log::Contains("Tweens::Update ignored"));
-    EXPECT_TRUE(engine::Log::Contains("Tweens::Reset ignored"));
 }
 
 }  // namespace

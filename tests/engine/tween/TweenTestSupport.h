@@ -19,17 +19,13 @@ inline constexpr float kFrame = 1.f / 60.f;  // seconds
 class TweenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         // Step 0: only Frame() moves the clock, by exactly what a case asks.
         clock = std::make_shared<engine::SimulatedClock>(0.0);
-        engine::Time::Reset(clock);
-        engine::Tweens::Reset();
+        engine::Time::UseClock(clock);
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
         engine::TweenSystem::Uninstall();
-        engine::Tweens::Reset();
-        engine::World::Reset();
     }
 
     // One engine frame of `seconds` real time (tweens advance only when

@@ -18,12 +18,10 @@ class UiAnimationTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        engine::Tweens::Reset();
         engine::TweenSystem::Install();
     }
     void TearDown() override {
         engine::TweenSystem::Uninstall();
-        engine::Tweens::Reset();
         UiFixture::TearDown();
     }
 };

@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         runner.reset();
-        engine::UiSystem::Instance().Reset();
+        engine::UiSystem::Get().Reset();
     }
     template <typename T>
     static T* Find(const char* name) {

@@ -27,7 +27,7 @@ protected:
         if (!window) GTEST_SKIP() << why;
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::SessionState::Current().DestroyObjects();
         engine::Renderer::Use(nullptr);
         window.reset();
         UiFixture::TearDown();

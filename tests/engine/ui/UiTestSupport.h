@@ -28,28 +28,22 @@ namespace uitest {
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         clock = std::make_shared<engine::SimulatedClock>();
-        engine::Time::Reset(clock);
+        engine::Time::UseClock(clock);
         engine::Screen::SetSize(1080, 1920);
         engine::Screen::SetDpiScale(1.f);
-        engine::Input::Reset();
-        engine::UiSystem::Instance().Reset();
+        engine::UiSystem::Get().Reset();
         engine::UI::SetSafeArea(std::nullopt);
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
         engine::Renderer::Use(nullptr);
         engine::Log::ClearBuffer();
         engine::Engine::Get().AddSystem(&input);
     }
     void TearDown() override {
-        engine::World::Reset();
         engine::Engine::Get().RemoveSystem(&input);
         engine::UiSystem::Uninstall();
-        engine::UiSystem::Instance().Reset();
-        engine::Input::Reset();
+        engine::UiSystem::Get().Reset();
         engine::UI::SetSafeArea(std::nullopt);
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot("");
         engine::Screen::SetSize(1080, 1920);
     }

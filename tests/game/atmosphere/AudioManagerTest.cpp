@@ -33,6 +33,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/atmosphere/AudioManager.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -61,9 +62,7 @@ std::string NotFound(const std::string& name) { return "Sound: " + name + " not 
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         auto backend = std::make_unique<engine::NullAudio>();
         null_ = backend.get();
@@ -77,8 +76,6 @@ protected:
         group_->name = "Master";
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::Tweens::Reset();
         engine::TweenSystem::Uninstall();
         engine::Audio::Use(nullptr);
     }
@@ -175,7 +172,7 @@ TEST_F(AudioManagerTest, EveryPlayDrawsLoudnessAndPitchWithinTheVariance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         Sound s = Entry("bounce");
         s.volume = c.volume;
         s.volumeMult = c.volumeMult;
@@ -326,8 +323,7 @@ TEST_F(AudioManagerTest, AFadeOutCutShortNeverStopsTheSound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::World::Reset();
-        engine::Tweens::Reset();
+        enginetest::StartCaseAfresh();
         AudioManager* m = Make({Entry("wave")});
         engine::AudioSource* src = m->GetSource("wave");
         m->Play("wave");
@@ -473,7 +469,6 @@ TEST_F(AudioManagerTest, TheManagerAndItsFadesOutliveASceneLoad) {
 // The shipped prefab: the names the game plays, each with its generated clip.
 TEST_F(AudioManagerTest, TheShippedPrefabHoldsEverySoundTheGamePlays) {
     engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
-    engine::AssetCache::Clear();
     engine::LoadContext ctx;
     std::shared_ptr<engine::Prefab> prefab;
     try {
@@ -500,7 +495,6 @@ TEST_F(AudioManagerTest, TheShippedPrefabHoldsEverySoundTheGamePlays) {
     EXPECT_TRUE(m->GetSource("wave")->loop) << "an air field holds its sound as long as the ball is inside";
     EXPECT_FALSE(m->GetSource("fling")->loop);
     EXPECT_FALSE(engine::Log::Contains("not found!"));
-    engine::AssetCache::Clear();
     engine::ContentPaths::SetRoot("");
 }
 

@@ -44,12 +44,10 @@ protected:
         engine::Log::SetEcho(false);
         engine::Log::SetEnabled(true);
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        engine::ObjectPool::Reset();
         EffectManager::ResetDurations();
     }
     void TearDown() override {
         runner_.reset();
-        engine::ObjectPool::Reset();
         EffectManager::ResetDurations();
         engine::Audio::Use(nullptr);
         Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;
@@ -102,7 +100,7 @@ TEST_F(BackgroundLaunchTest, ALevelGlidesTheBackgroundAndTheNextLaunchOpensOnIt)
 
     // The next launch opens on the level's values, in a scene without a level.
     Launch(kDir + "Menu.json");
-    EXPECT_TRUE(engine::SettingsStore::Instance().HasKey(PrefsNames::backgroundColor)) << "read back from the file";
+    EXPECT_TRUE(engine::SettingsStore::Get().HasKey(PrefsNames::backgroundColor)) << "read back from the file";
     runner_->Step(1);
     EXPECT_TRUE(ColorNear(Manager().highDefMat->GetColor("_effectColor"), kLevelTint, 1e-3f));
     EXPECT_TRUE(ColorNear(Manager().background->material->GetColor("_effectColor"), kLevelTint, 1e-3f));

@@ -40,6 +40,7 @@
 #include "game/level/LevelController.h"
 #include "tests/game/atmosphere/BackgroundTestSupport.h"
 #include "tests/game/support/StubLevel.h"
+#include "tests/support/EngineTest.h"
 
 using bgtest::ColorNear;
 using engine::Color;
@@ -96,21 +97,19 @@ protected:
     // The game quits and starts again: the world and the materials are
     // new, the settings come back from the file.
     void Relaunch() {
-        engine::World::Reset();
-        engine::Tweens::Reset();
+        enginetest::StartCaseAfresh();
         NewMaterials();
         ReopenSettings();
     }
     // The same, on a machine that never ran the game.
     void FirstLaunch() {
-        engine::World::Reset();
-        engine::Tweens::Reset();
+        enginetest::StartCaseAfresh();
         NewMaterials();
         ForgetSettings();
     }
 
     static float Float(const std::shared_ptr<engine::Material>& m, std::string_view name) { return m->GetFloat(name); }
-    static float Stored(std::string_view key) { return engine::SettingsStore::Instance().GetFloat(key, -1.f); }
+    static float Stored(std::string_view key) { return engine::SettingsStore::Get().GetFloat(key, -1.f); }
 
     ParticleManager* particles_ = nullptr;
 };
@@ -140,7 +139,7 @@ TEST_F(BackgroundManagerTest, TheFirstManagerKeepsTheJobAcrossSceneLoadsAndALate
     world.Destroy(&first->gameObject());
     EXPECT_EQ(BackgroundManager::instance.Get(), nullptr) << "a gone manager counts as none";
     // Its scene-load listener is owned by it: a load after its end calls nothing.
-    engine::SceneManager::sceneLoaded.Invoke(engine::World::Get().ActiveScene());
+    engine::SceneManager::sceneLoaded->Invoke(engine::World::Get().ActiveScene());
     Frames(1);
 }
 
@@ -167,7 +166,7 @@ TEST_F(BackgroundManagerTest, WithNothingStoredStartUpShowsTheDefaultOnBothMater
         EXPECT_EQ(m->usingDefaultBG, c.highDef);
         EXPECT_EQ(ShownMaterial(*m), c.highDef ? high_ : low_);
         // Loading stores nothing: only a level's update or a save does.
-        EXPECT_FALSE(engine::SettingsStore::Instance().HasKey(PrefsNames::backgroundColor));
+        EXPECT_FALSE(engine::SettingsStore::Get().HasKey(PrefsNames::backgroundColor));
         EXPECT_FALSE(engine::Log::Contains("ackground")) << "nothing of the background is reported missing";
         EXPECT_FALSE(engine::Log::Contains("article"));
     }
@@ -227,7 +226,7 @@ TEST_F(BackgroundManagerTest, ALevelGlidesThereTheTargetsAreStoredAtOnceAndTheNe
         EXPECT_FLOAT_EQ(Float(mat, "_effectSize"), 10.f);
         EXPECT_FLOAT_EQ(Float(mat, "_effectSeed"), 6.f);
     }
-    ASSERT_TRUE(engine::SettingsStore::Instance().Save());
+    ASSERT_TRUE(engine::SettingsStore::Get().Save());
 
     // The next launch, from the file on disk.
     Relaunch();
@@ -368,7 +367,7 @@ TEST_F(BackgroundManagerTest, SwitchingMaterialsMidGlideShowsTheSameValuesAndLea
             EXPECT_FLOAT_EQ(Float(after, p), Float(before, p)) << p;
         EXPECT_TRUE(ColorNear(after->GetColor("_effectColor"), before->GetColor("_effectColor")));
     }
-    EXPECT_FALSE(engine::SettingsStore::Instance().HasKey(PrefsNames::backgroundMatHigh));
+    EXPECT_FALSE(engine::SettingsStore::Get().HasKey(PrefsNames::backgroundMatHigh));
     EXPECT_FALSE(m->usingDefaultBG);
 }
 
@@ -385,12 +384,12 @@ TEST_F(BackgroundManagerTest, SaveBackgroundStoresWhatTheHighDefinitionMaterialS
     m->SaveBackground();
     EXPECT_FLOAT_EQ(Stored(PrefsNames::backgroundSize), shown);
     EXPECT_FLOAT_EQ(Stored(PrefsNames::backgroundSpeed), 0.3f);
-    EXPECT_TRUE(engine::SettingsStore::Instance().HasKey(particles_->backgroundParticles[0].colorKey + "Min"));
+    EXPECT_TRUE(engine::SettingsStore::Get().HasKey(particles_->backgroundParticles[0].colorKey + "Min"));
 }
 
 TEST_F(BackgroundManagerTest, WithSaveAndLoadClearNothingIsLoadedOrSaved) {
     BetterPrefs::SetColor(PrefsNames::backgroundColor, {1.f, 0.f, 0.f, 1.f});
-    engine::SettingsStore::Instance().SetFloat(PrefsNames::backgroundSize, 3.f);
+    engine::SettingsStore::Get().SetFloat(PrefsNames::backgroundSize, 3.f);
     BackgroundManager* m = Launch(false);
     Frames(1);
     EXPECT_FLOAT_EQ(Float(high_, "_effectSize"), 1.5f) << "the material keeps its authored values";
@@ -419,7 +418,7 @@ TEST_F(BackgroundManagerTest, DamagedStoredValuesReadAsTheDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FirstLaunch();
-        engine::SettingsStore& store = engine::SettingsStore::Instance();
+        engine::SettingsStore& store = engine::SettingsStore::Get();
         store.SetFloat(PrefsNames::backgroundSpeed, c.speed);
         store.SetFloat(PrefsNames::backgroundSize, c.size);
         store.SetFloat(PrefsNames::backgroundSeed, c.seed);
@@ -452,7 +451,7 @@ TEST_F(BackgroundManagerTest, AfterASceneLoadTheLevelsBackgroundBecomesTheDefaul
     const auto own = Info({0.5f, 0.5f, 0.5f, 1.f}, 0.25f, 5.f, 3.f);
     level->SetBackground(own);
     world.EndBatch();
-    engine::SceneManager::sceneLoaded.Invoke(world.ActiveScene());
+    engine::SceneManager::sceneLoaded->Invoke(world.ActiveScene());
     EXPECT_EQ(m->defaultBG, own);
     BindsToSceneCamera(*m);
 
@@ -461,7 +460,7 @@ TEST_F(BackgroundManagerTest, AfterASceneLoadTheLevelsBackgroundBecomesTheDefaul
     world.BeginBatch();
     MakeCamera();
     world.EndBatch();
-    engine::SceneManager::sceneLoaded.Invoke(world.ActiveScene());
+    engine::SceneManager::sceneLoaded->Invoke(world.ActiveScene());
     EXPECT_EQ(m->defaultBG, own);
     BindsToSceneCamera(*m);
 }

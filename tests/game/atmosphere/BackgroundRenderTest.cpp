@@ -43,9 +43,7 @@ const char* const kMaterials[] = {"content/materials/BackgroundDefault.json",
 class BackgroundRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::AssetCache::Clear();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
@@ -55,11 +53,9 @@ protected:
         Build();
     }
     void TearDown() override {
-        engine::World::Reset();
         engine::UiSystem::Uninstall();
         engine::Renderer::Use(nullptr);
         window_.reset();
-        engine::AssetCache::Clear();
         engine::ContentPaths::SetRoot("");
         engine::Screen::SetSize(1080, 1920);
     }

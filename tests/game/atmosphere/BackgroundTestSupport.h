@@ -55,31 +55,24 @@ protected:
             std::filesystem::temp_directory_path() / ("zarnel-bg-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
         engine::Screen::SetSize(1080, 1920);
         engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Instance().Reset();
-        engine::SettingsStore::Instance().Open(dir_ / "config");
-        engine::AssetCache::Clear();
+        engine::SettingsStore::Get().Reset();
+        engine::SettingsStore::Get().Open(dir_ / "config");
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
         NewMaterials();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::Tweens::Reset();
         engine::TweenSystem::Uninstall();
         engine::UiSystem::Uninstall();
-        engine::SceneManager::Reset();
-        engine::SettingsStore::Instance().Reset();
+        engine::SettingsStore::Get().Reset();
         engine::Folders::SetRoot({});
         engine::Audio::Use(nullptr);
-        engine::AssetCache::Clear();
         engine::Log::SetEnabled(true);
         std::filesystem::remove_all(dir_);
     }
@@ -101,14 +94,14 @@ protected:
     // As the app does at quit and at the next start: the file is written,
     // the process forgets everything, and the store is read back from disk.
     void ReopenSettings() {
-        engine::SettingsStore& store = engine::SettingsStore::Instance();
+        engine::SettingsStore& store = engine::SettingsStore::Get();
         store.Save();
         store.Reset();
         store.Open(dir_ / "config");
     }
     // A launch of a newly installed game: no settings at all.
     void ForgetSettings() {
-        engine::SettingsStore::Instance().DeleteAll();
+        engine::SettingsStore::Get().DeleteAll();
         engine::Log::ClearBuffer();
     }
 

@@ -36,8 +36,8 @@ protected:
     }
     engine::ParticleSystem& Dust() { return *pm_->backgroundParticles[0].particleS; }
     engine::ParticleSystem& Glow() { return *pm_->backgroundParticles[1].particleS; }
-    static bool Has(const std::string& key) { return engine::SettingsStore::Instance().HasKey(key); }
-    static float Stored(const std::string& key) { return engine::SettingsStore::Instance().GetFloat(key, -1.f); }
+    static bool Has(const std::string& key) { return engine::SettingsStore::Get().HasKey(key); }
+    static float Stored(const std::string& key) { return engine::SettingsStore::Get().GetFloat(key, -1.f); }
 
     ParticleManager* pm_ = nullptr;
 };
@@ -128,7 +128,7 @@ TEST_F(ParticleManagerTest, EachSwitchGovernsItsOwnValuesAndKeys) {
     EXPECT_FLOAT_EQ(Glow().emission.rateOverTime.constantMax, 1.5f);
     EXPECT_FALSE(Has("SpdMin"));
     EXPECT_FALSE(Has("Min"));
-    engine::SettingsStore::Instance().SetFloat("Min", 9.f);
+    engine::SettingsStore::Get().SetFloat("Min", 9.f);
     BackgroundInfo def;
     pm_->LoadSpeed(def);
     pm_->LoadEmissionRate(def);
@@ -161,7 +161,7 @@ TEST_F(ParticleManagerTest, WithNothingStoredLoadingGivesTheDefaultsAndTheTinted
 
 TEST_F(ParticleManagerTest, StoredValuesComeBackAndDamagedOnesReadAsTheDefaults) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    engine::SettingsStore& store = engine::SettingsStore::Get();
     BetterPrefs::SetColor("Zpart_Min", {0.1f, 0.2f, 0.3f, 0.4f});
     BetterPrefs::SetColor("Zpart_Max", {nan, 0.f, 0.f, 1.f});
     store.SetString("Zglow_Min", "not base64 at all");

@@ -32,7 +32,7 @@ protected:
         fs::remove_all(dir_);
         Log::ClearBuffer();
     }
-    static engine::SettingsStore& Store() { return engine::SettingsStore::Instance(); }
+    static engine::SettingsStore& Store() { return engine::SettingsStore::Get(); }
     static std::string Raw(const char* key) { return Store().GetString(key); }
     static std::string Encoded(std::initializer_list<std::uint8_t> bytes) {
         return Base64::Encode(std::vector<std::uint8_t>(bytes));

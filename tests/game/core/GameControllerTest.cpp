@@ -31,6 +31,7 @@
 #include "game/core/PrefsNames.h"
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
+#include "tests/support/EngineTest.h"
 
 namespace fs = std::filesystem;
 using Tolvane::Utils::PrefsNames;
@@ -77,33 +78,25 @@ protected:
         dir_ = fs::temp_directory_path() / ("zarnel-gc-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
-        engine::ObjectPool::Reset();
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
         engine::AudioListener::SetVolume(1.f);
         engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Instance().Reset();
-        engine::SettingsStore::Instance().Open(dir_ / "config");
+        engine::SettingsStore::Get().Reset();
+        engine::SettingsStore::Get().Open(dir_ / "config");
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
-        engine::SceneManager::Reset();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList({kMenu, kLevelA, kLevelB, kEnd, kBoot}, &error)) << error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kMenu, &error)) << error;
         GameControllerTestLevel::endsFinished = 0;
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::ObjectPool::Reset();
-        engine::Tweens::Reset();
         engine::TweenSystem::Uninstall();
         engine::Audio::Use(nullptr);
-        engine::SettingsStore::Instance().Reset();
-        engine::SceneManager::Reset();
+        engine::SettingsStore::Get().Reset();
         engine::Folders::SetRoot({});
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
@@ -240,7 +233,7 @@ TEST_F(GameControllerTest, CurrentLevelOutsideThePlayableScenesBecomesFirstLevel
                           {kEndIndex, kLevelAIndex}, {kLevelBIndex, kLevelBIndex}, {kLevelAIndex, kLevelAIndex}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         ASSERT_TRUE(SaveSystem::SaveGame(SavedState(c.saved)));
         GameController* gc = Make();
         EXPECT_EQ(gc->GetCurrentLevel(), c.expected);
@@ -430,8 +423,8 @@ TEST_F(GameControllerTest, StoredVolumesReachTheListenerAndTheMusic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
-        engine::SettingsStore& store = engine::SettingsStore::Instance();
+        enginetest::StartCaseAfresh();
+        engine::SettingsStore& store = engine::SettingsStore::Get();
         store.DeleteAll();
         if (c.store) {
             store.SetFloat(PrefsNames::settingsSound, c.sound);
@@ -449,7 +442,7 @@ TEST_F(GameControllerTest, StoredVolumesReachTheListenerAndTheMusic) {
 }
 
 TEST_F(GameControllerTest, MissingAudioManagerIsReportedAndSkipped) {
-    engine::SettingsStore::Instance().SetFloat(PrefsNames::settingsSound, 4.f);
+    engine::SettingsStore::Get().SetFloat(PrefsNames::settingsSound, 4.f);
     Make();
     Frames(1);
     EXPECT_TRUE(engine::Log::Contains("Error: Audio Manager is Null!"));
@@ -459,7 +452,7 @@ TEST_F(GameControllerTest, MissingAudioManagerIsReportedAndSkipped) {
 TEST_F(GameControllerTest, DebugSwitchDrivesTheLogAndTheDebugObject) {
     for (bool debug : {false, true}) {
         SCOPED_TRACE(debug);
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
         engine::GameObject* debugObject = engine::World::Get().CreateGameObject("Debug");

@@ -53,15 +53,13 @@ std::string ManyCopies(const std::string& type) {
 class SingletonBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
         SingletonTestController::awakeDone = 0;
     }
     void TearDown() override {
-        engine::World::Reset();
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
     }

@@ -470,8 +470,8 @@ protected:
         fs::remove_all(dir_);
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
         engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Instance().Reset();
-        engine::SettingsStore::Instance().Open(dir_ / "config");
+        engine::SettingsStore::Get().Reset();
+        engine::SettingsStore::Get().Open(dir_ / "config");
         engine::World& world = engine::World::Get();
         world.BeginBatch();
         game = world.CreateGameObject("Game")->AddComponent<GameController>();
@@ -480,10 +480,8 @@ protected:
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::ObjectPool::Reset();
         engine::Audio::Use(nullptr);
-        engine::SettingsStore::Instance().Reset();
+        engine::SettingsStore::Get().Reset();
         engine::Folders::SetRoot({});
         fs::remove_all(dir_);
         EffectManagerTest::TearDown();

@@ -28,10 +28,8 @@ inline constexpr double kFrame = 1.0 / 64.0;  // seconds
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         clock = std::make_shared<engine::SimulatedClock>(kFrame);
-        engine::Time::Reset(clock);
-        engine::Tweens::Reset();
+        engine::Time::UseClock(clock);
         engine::TweenSystem::Install();
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
@@ -41,8 +39,6 @@ protected:
     }
     void TearDown() override {
         engine::TweenSystem::Uninstall();
-        engine::Tweens::Reset();
-        engine::World::Reset();
         EffectManager::ResetDurations();
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/CameraResizer.h"
+#include "tests/support/EngineTest.h"
 
 using Tolvane::Utils::CameraResizer;
 
@@ -22,17 +23,13 @@ namespace {
 class CameraResizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::Tweens::Reset();
         engine::TweenSystem::Uninstall();
         engine::Screen::SetSize(1080, 1920);
         engine::Log::SetEcho(true);
@@ -75,7 +72,7 @@ TEST_F(CameraResizerTest, NarrowerScreensKeepTheDesignedWidthWiderOnesKeepTheSiz
     const float designedWidth = 2.f * 5.f * 9.f / 16.f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         CameraResizer* resizer = MakeCamera(c.width, c.height);
         ASSERT_EQ(CameraResizer::instance.Get(), resizer);
         EXPECT_NEAR(resizer->cam()->orthographicSize, c.size, 1e-4f);

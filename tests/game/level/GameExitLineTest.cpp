@@ -91,13 +91,11 @@ TEST_F(GameExitLine, AHeadlessRunReportsTheCurrentLevelAndTheSaveFile) {
 }
 
 TEST_F(GameExitLine, TheShippedBuildListNamesTheGamesPrefabAndItReadsClean) {
-    engine::SceneManager::Reset();
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
     ASSERT_EQ(engine::SceneManager::PersistentPrefabs(), std::vector<std::string>{"content/prefabs/Game.json"});
     std::vector<std::string> errors;
     EXPECT_NE(engine::Prefab::Read("content/prefabs/Game.json", errors), nullptr) << ::testing::PrintToString(errors);
-    engine::SceneManager::Reset();
 }
 
 }  // namespace

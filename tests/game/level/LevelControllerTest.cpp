@@ -24,19 +24,15 @@ const std::string kLevelB = "tests/content/fixtures/game/level_b.json";
 class LevelControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
-        engine::SceneManager::Reset();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList({kMenu, kLevelA, kLevelB}, &error)) << error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::SceneManager::Reset();
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
     }

@@ -43,13 +43,11 @@ protected:
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        engine::ObjectPool::Reset();
         EffectManager::ResetDurations();
         LevelTestWinScreen::shown = 0;
     }
     void TearDown() override {
         runner_.reset();
-        engine::ObjectPool::Reset();
         EffectManager::ResetDurations();
         engine::Audio::Use(nullptr);
         Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;

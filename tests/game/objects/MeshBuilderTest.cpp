@@ -148,16 +148,12 @@ TEST(MeshBuilderOutline, AStretchBetweenABezierAndAPlainCornerIsStraight) {
 class MeshBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::PhysicsWorld::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::PhysicsWorld::Reset();
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
     }

@@ -37,21 +37,16 @@ void LevelObjectsTest::SetUp() {
            ("zarnel-objects-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    engine::World::Reset();
-    engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-    engine::Tweens::Reset();
+    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
     engine::TweenSystem::Install();
-    engine::PhysicsWorld::Reset();
-    engine::ObjectPool::Reset();
     engine::Audio::Use(std::make_unique<engine::NullAudio>());
     engine::AudioListener::SetVolume(1.f);
     engine::Folders::SetRoot(dir_);
-    engine::SettingsStore::Instance().Reset();
-    engine::SettingsStore::Instance().Open(dir_ / "config");
+    engine::SettingsStore::Get().Reset();
+    engine::SettingsStore::Get().Open(dir_ / "config");
     engine::Log::SetEnabled(true);
     engine::Log::SetEcho(false);
     engine::Log::ClearBuffer();
-    engine::SceneManager::Reset();
     std::string error;
     ASSERT_TRUE(engine::SceneManager::SetBuildList({kLevelA, kLevelB}, &error)) << error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
@@ -80,14 +75,9 @@ void LevelObjectsTest::SetUp() {
 }
 
 void LevelObjectsTest::TearDown() {
-    engine::World::Reset();
-    engine::PhysicsWorld::Reset();
-    engine::ObjectPool::Reset();
-    engine::Tweens::Reset();
     engine::TweenSystem::Uninstall();
     engine::Audio::Use(nullptr);
-    engine::SettingsStore::Instance().Reset();
-    engine::SceneManager::Reset();
+    engine::SettingsStore::Get().Reset();
     engine::Folders::SetRoot({});
     engine::Log::SetEnabled(true);
     engine::Log::SetEcho(true);

@@ -28,19 +28,12 @@ const std::string kScene = "tests/content/fixtures/objects/Objects.json";
 class ObjectsScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::PhysicsWorld::Reset();
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
-        engine::SceneManager::Reset();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::PhysicsWorld::Reset();
-        engine::SceneManager::Reset();
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
     }

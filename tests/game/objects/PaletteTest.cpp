@@ -32,16 +32,12 @@ void ExpectColor(const engine::Color& got, const engine::Color& want) {
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
-        PlayerColorUtils::ResetCacheForTests();
     }
     void TearDown() override {
-        engine::World::Reset();
-        PlayerColorUtils::ResetCacheForTests();
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
     }

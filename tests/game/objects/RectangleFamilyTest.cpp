@@ -26,6 +26,7 @@
 #include "game/objects/PlayerColorUtils.h"
 #include "tests/game/effects/EffectTestSupport.h"
 #include "tests/game/support/StubLevel.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ class RectangleFamily : public effecttest::FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
-        engine::PhysicsWorld::Reset();
-        PlayerColorUtils::ResetCacheForTests();
         level = engine::World::Get().CreateGameObject("Level")->AddComponent<StubLevel>();
         auto info = std::make_shared<BackgroundInfo>();
         info->effectColor = {1.f, 0.5f, 0.f, 1.f};
@@ -48,9 +47,6 @@ protected:
         level->levelSettings = std::make_shared<LevelBasicSettings>();  // brightness 0.8
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::PhysicsWorld::Reset();
-        PlayerColorUtils::ResetCacheForTests();
         FrameFixture::TearDown();
     }
 
@@ -200,7 +196,7 @@ TEST_F(RectangleFamily, ColouredBreakableIsWholeAgainAfterADeathOnItself) {
 TEST_F(RectangleFamily, BlinkingRectangleSwitchesAfterTheStartEffectsThenOnRealTime) {
     for (const bool startEnemy : {true, false}) {
         SCOPED_TRACE(startEnemy ? "starts hostile" : "starts harmless");
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         EffectManager::ResetDurations();
         SetUp();
         StartEffectsOf(0.5f);
@@ -289,7 +285,7 @@ protected:
 TEST_F(BlinkingColour, SwitchesBetweenItsTwoColoursAndTheBallTakesTheOneShown) {
     for (const bool startEnemy : {true, false}) {
         SCOPED_TRACE(startEnemy ? "starts with the alternate colour" : "starts with the main colour");
-        engine::World::Reset();
+        enginetest::StartCaseAfresh();
         EffectManager::ResetDurations();
         SetUp();
         StartEffectsOf(0.25f);

@@ -30,8 +30,6 @@ void BallTest::SetUp() {
     engine::Log::SetEnabled(true);
     engine::Log::ClearBuffer();
     session_ = std::make_unique<engine::Session>(engine::SessionOptions{});
-    engine::ObjectPool::Reset();
-    PlayerColorUtils::ResetCacheForTests();
     Tolvane::Utils::SetTouchOverUICheck({});
 
     engine::World& world = engine::World::Get();
@@ -48,7 +46,6 @@ void BallTest::SetUp() {
 void BallTest::TearDown() {
     Tolvane::Utils::SetTouchOverUICheck({});
     session_.reset();
-    engine::ObjectPool::Reset();
     engine::Log::SetEcho(true);
 }
 

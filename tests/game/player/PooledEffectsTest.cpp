@@ -20,18 +20,12 @@ namespace {
 class PooledEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Time::Reset(std::make_shared<engine::SimulatedClock>());
-        engine::ObjectPool::Reset();
-        engine::Tweens::Reset();
+        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         engine::Log::SetEcho(false);
         engine::Log::ClearBuffer();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::ObjectPool::Reset();
-        engine::Tweens::Reset();
         engine::TweenSystem::Uninstall();
         engine::Log::SetEcho(true);
     }
