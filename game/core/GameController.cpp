@@ -69,10 +69,8 @@ void GameController::Awake() {
     SetupSettings();
 
     // A new state starts at this controller's first level.
-    Tolvane::Utils::SaveData::firstLevelBuildIndex = [path = firstLevel.scenePath] {
-        return static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(path));
-    };
-    gameState_ = SaveSystem::LoadGame();
+    gameState_ =
+        SaveSystem::LoadGame(static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(firstLevel.scenePath)));
     runStart_ = gameState_.achievements;
     runLevelsWon_ = 0;
     MendCurrentLevel();
