@@ -78,27 +78,16 @@ bool ValidateDocument(const unsigned char* data, std::size_t size, std::size_t p
         p = static_cast<const unsigned char*>(nul) - data + 1;
         std::size_t need = 0;
         switch (type) {
-            case 0x01:
-                need = 8;
-                break;  // double
-            case 0x08:
-                need = 1;
-                break;  // boolean
-            case 0x09:
-                need = 8;
-                break;  // UTC datetime
-            case 0x0A:
-                need = 0;
-                break;  // null
-            case 0x10:
-                need = 4;
-                break;  // int32
-            case 0x11:
-                need = 8;
-                break;  // timestamp
-            case 0x12:
-                need = 8;
-                break;    // int64
+            // The fixed-size types, one a line.
+            // clang-format off
+            case 0x01: need = 8; break;  // double
+            case 0x08: need = 1; break;  // boolean
+            case 0x09: need = 8; break;  // UTC datetime
+            case 0x0A: need = 0; break;  // null
+            case 0x10: need = 4; break;  // int32
+            case 0x11: need = 8; break;  // timestamp
+            case 0x12: need = 8; break;  // int64
+            // clang-format on
             case 0x02: {  // string
                 if (end - 1 - p < 4) return fail("string without its length");
                 const std::int32_t n = ReadInt32(data + p);
