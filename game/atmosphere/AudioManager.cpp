@@ -5,8 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
 ZARNEL_REGISTER(AudioManager, "AudioManager") {
@@ -122,11 +122,9 @@ void AudioManager::Stop(std::string_view sound, float time) {
     engine::Ref<engine::AudioSource> ref = s->source;
     // Only a fade that runs to its end stops the sound; a later Play or Stop
     // kills it without completing, so its OnComplete never fires.
-    s->sourceSequence = engine::Sequence::Create()
-                            .Append(TweenVolume(*s->source, 0.f, time))
-                            .OnComplete([ref] {
-                                if (ref) ref->Stop();
-                            });
+    s->sourceSequence = engine::Sequence::Create().Append(TweenVolume(*s->source, 0.f, time)).OnComplete([ref] {
+        if (ref) ref->Stop();
+    });
 }
 
 void AudioManager::Pause(std::string_view sound) {

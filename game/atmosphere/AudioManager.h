@@ -29,8 +29,9 @@
 #include "engine/core/Ref.h"
 #include "game/atmosphere/Sound.h"
 #include "engine/core/SessionState.h"
+#include "game/core/GameHooks.h"
 
-class AudioManager final : public engine::Component {
+class AudioManager final : public engine::Component, public GameAudioHook {
     ZARNEL_COMPONENT(AudioManager)
 public:
     // The one live manager; null until one is created, and again once its
@@ -42,7 +43,7 @@ public:
 
     void Awake() override;
 
-    void Play(std::string_view sound);
+    void Play(std::string_view sound) override;
     // Fades in from silence to a freshly drawn loudness over `time` seconds.
     void Play(std::string_view sound, float time);
     void Stop(std::string_view sound);
@@ -52,7 +53,7 @@ public:
     void Unpause(std::string_view sound);
     // Sets the entry's multiplier and its source's volume (volume ×
     // volumeMult, no variance) at once.
-    void SetVolume(std::string_view sound, float volumeMult);
+    void SetVolume(std::string_view sound, float volumeMult) override;
     // The entry's source, or null (unknown name, or a manager that gave way).
     engine::AudioSource* GetSource(std::string_view sound);
 

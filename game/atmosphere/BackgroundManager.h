@@ -44,7 +44,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/atmosphere/ParticleManager.h"
 #include "game/level/LevelHooks.h"
 #include "engine/core/SessionState.h"

@@ -23,7 +23,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/atmosphere/ParticleInfo.h"
 #include "engine/core/SessionState.h"
 

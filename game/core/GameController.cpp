@@ -8,13 +8,13 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/atmosphere/AudioManager.h"
+#include "game/core/BackgroundInfo.h"
+#include "game/core/GameHooks.h"
 #include "game/core/PrefsNames.h"
 #include "game/core/SaveSystem.h"
-#include "game/level/LevelController.h"
 
 using Tolvane::Utils::PrefsNames;
 using Tolvane::Utils::SaveSystem;
@@ -69,10 +69,8 @@ void GameController::Awake() {
     SetupSettings();
 
     // A new state starts at this controller's first level.
-    Tolvane::Utils::SaveData::firstLevelBuildIndex = [path = firstLevel.scenePath] {
-        return static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(path));
-    };
-    gameState_ = SaveSystem::LoadGame();
+    gameState_ =
+        SaveSystem::LoadGame(static_cast<std::int32_t>(engine::SceneManager::BuildIndexOf(firstLevel.scenePath)));
     runStart_ = gameState_->achievements;
     runLevelsWon_ = 0;
     MendCurrentLevel();
@@ -119,7 +117,7 @@ void GameController::Start() {
     const float music = ReadVolume(PrefsNames::settingsMusic);
     engine::AudioListener::SetVolume(sound / kMaxVolume);
 
-    AudioManager* audio = AudioManager::instance.Get();
+    GameAudioHook* audio = GameHooks::Find<GameAudioHook>();
     if (!audio) {
         engine::Log::Error("Error: Audio Manager is Null!");
         return;
@@ -169,7 +167,7 @@ engine::Routine GameController::ReturnMenuCoroutine() {
     leavingLevel = true;
     engine::Log::Info("Starting to return to Main Menu.");
 
-    if (LevelController* level = LevelController::Instance()) {
+    if (GameLevelHook* level = GameHooks::Find<GameLevelHook>()) {
         // Run on this controller: it survives the scene change, the level's
         // own routines do not.
         const engine::RoutineHandle end = StartRoutine(level->EndLevel());

@@ -22,13 +22,14 @@
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
-#include "game/atmosphere/BackgroundInfo.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ParPool.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneReference.h"
 #include "game/core/Singleton.h"
 #include "engine/core/SessionState.h"
+
+struct BackgroundInfo;
 
 class GameController final : public Singleton<GameController> {
     ZARNEL_COMPONENT(GameController)
@@ -47,7 +48,7 @@ public:
     bool inverseAim = true;
     bool relativeAim = true;
     bool debugMode = false;
-    engine::Ref<engine::GameObject> debugObject;  // may be absent
+    engine::Ref<engine::GameObject> debugObject;    // may be absent
     std::shared_ptr<BackgroundInfo> defBackground;  // the background when nothing is stored
     std::shared_ptr<engine::Material> aimMat;       // the aim line's shared material
 

@@ -4,7 +4,6 @@
 // save file's elements.
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -29,14 +28,10 @@ struct AchievementData {
     friend bool operator==(const AchievementData&, const AchievementData&) = default;
 };
 
+// A new game is DefaultSaveData(first level); a plain SaveData{} is the
+// empty record (current level 0) a caller fills in itself.
 struct SaveData {
-    // A new state starts at the first level: the game controller tells which
-    // build index that is (before it exists, 0).
-    static inline std::function<std::int32_t()> firstLevelBuildIndex;
-
-    SaveData() : currentLevel(firstLevelBuildIndex ? firstLevelBuildIndex() : 0) {}
-
-    std::int32_t currentLevel;
+    std::int32_t currentLevel = 0;
     bool playerHasReviewed = false;
     bool personalizedAds = false;
     AchievementData achievements;
@@ -45,6 +40,15 @@ struct SaveData {
 
     friend bool operator==(const SaveData&, const SaveData&) = default;
 };
+
+// The state of a new game: nothing cleared or counted, the current level
+// the caller's first level (its build index; the caller knows the build
+// list, the state does not).
+inline SaveData DefaultSaveData(std::int32_t firstLevelIndex) {
+    SaveData data;
+    data.currentLevel = firstLevelIndex;
+    return data;
+}
 
 // Adds n to a counter, stopping at the largest int32 instead of wrapping
 // round to a negative count.

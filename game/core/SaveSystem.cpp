@@ -1,7 +1,6 @@
 #include "game/core/SaveSystem.h"
 
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -50,8 +49,8 @@ std::string SaveSystem::Encode(const SaveData& data) {
 
 namespace {
 std::int32_t ReadInt32(const unsigned char* p) {
-    std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                      std::uint32_t(p[3]) << 24;
+    std::uint32_t v =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     std::int32_t out;
     std::memcpy(&out, &v, 4);
     return out;
@@ -64,7 +63,8 @@ bool ValidateDocument(const unsigned char* data, std::size_t size, std::size_t p
         if (error) *error = why + " at byte " + std::to_string(pos);
         return false;
     };
-    if (depth > SaveSystem::kMaxDepth) return fail("documents nested deeper than " + std::to_string(SaveSystem::kMaxDepth));
+    if (depth > SaveSystem::kMaxDepth)
+        return fail("documents nested deeper than " + std::to_string(SaveSystem::kMaxDepth));
     if (size - pos < 5) return fail("document shorter than 5 bytes");
     const std::int32_t length = ReadInt32(data + pos);
     if (length < 5 || static_cast<std::size_t>(length) > size - pos) return fail("document length out of bounds");
@@ -78,6 +78,8 @@ bool ValidateDocument(const unsigned char* data, std::size_t size, std::size_t p
         p = static_cast<const unsigned char*>(nul) - data + 1;
         std::size_t need = 0;
         switch (type) {
+            // The fixed-size types, one a line.
+            // clang-format off
             case 0x01: need = 8; break;  // double
             case 0x08: need = 1; break;  // boolean
             case 0x09: need = 8; break;  // UTC datetime
@@ -85,7 +87,8 @@ bool ValidateDocument(const unsigned char* data, std::size_t size, std::size_t p
             case 0x10: need = 4; break;  // int32
             case 0x11: need = 8; break;  // timestamp
             case 0x12: need = 8; break;  // int64
-            case 0x02: {                 // string
+            // clang-format on
+            case 0x02: {  // string
                 if (end - 1 - p < 4) return fail("string without its length");
                 const std::int32_t n = ReadInt32(data + p);
                 if (n < 1 || static_cast<std::size_t>(n) > end - 1 - p - 4) return fail("string length out of bounds");
@@ -105,7 +108,8 @@ bool ValidateDocument(const unsigned char* data, std::size_t size, std::size_t p
                 need = static_cast<std::size_t>(ReadInt32(data + p));
                 break;
             }
-            default: return fail("unknown element type " + std::to_string(type));
+            default:
+                return fail("unknown element type " + std::to_string(type));
         }
         if (need > end - 1 - p) return fail("element runs past its document");
         p += need;
@@ -232,11 +236,11 @@ bool SaveSystem::SaveGame(const SaveData& data) {
 }
 
 namespace {
-bool TryLoad(const std::filesystem::path& path, SaveData& out, bool moveAsideWhenBad) {
+bool TryLoad(const std::filesystem::path& path, const SaveData& defaults, SaveData& out, bool moveAsideWhenBad) {
     engine::FileRead read = engine::AtomicFile::Read(path, SaveSystem::kMaxFileBytes);
     if (read.status == engine::FileRead::Status::Missing) return false;
     std::string error = read.error;
-    SaveData candidate;
+    SaveData candidate = defaults;
     if (read.Ok() && SaveSystem::Decode(read.bytes, candidate, &error)) {
         out = std::move(candidate);
         return true;
@@ -254,19 +258,20 @@ bool TryLoad(const std::filesystem::path& path, SaveData& out, bool moveAsideWhe
 }
 }  // namespace
 
-SaveData SaveSystem::LoadGame() {
+SaveData SaveSystem::LoadGame(std::int32_t firstLevelIndex) {
+    const SaveData defaults = DefaultSaveData(firstLevelIndex);
     const std::filesystem::path path = SavePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         Log::Info("No Save data creating new save!");
-        return SaveData();
+        return defaults;
     }
     Log::Info("Save data found and Loaded.");
-    SaveData data;
-    if (TryLoad(path, data, true)) return data;
+    SaveData data = defaults;
+    if (TryLoad(path, defaults, data, true)) return data;
     // The backup is only for a file that is there but damaged: a missing
     // file is a new game (and a deleted game removed its backup too).
-    if (TryLoad(engine::AtomicFile::BackupPath(path), data, false)) {
+    if (TryLoad(engine::AtomicFile::BackupPath(path), defaults, data, false)) {
         Log::EngineWarning("Loaded the previous save from its backup");
         // Put it back as the save file at once: the damaged one is gone, and a
         // missing file would mean a new game at the next start.
@@ -274,7 +279,7 @@ SaveData SaveSystem::LoadGame() {
         if (!r) Log::EngineError("Error: Could not restore the save file from its backup: " + r.error);
         return data;
     }
-    return SaveData();
+    return defaults;
 }
 
 void SaveSystem::DeleteGameData() {

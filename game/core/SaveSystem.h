@@ -29,7 +29,9 @@ public:
     // Writes the state; false (and an error on the log) when it could not be
     // written, in which case the old file is untouched.
     static bool SaveGame(const SaveData& data);
-    static SaveData LoadGame();
+    // The stored state; DefaultSaveData(firstLevelIndex) when there is none
+    // (or none readable), and the defaults of elements the file lacks.
+    static SaveData LoadGame(std::int32_t firstLevelIndex);
     static void DeleteGameData();
 
     // The document, element names and order as the file holds them.

@@ -10,9 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
-#include "game/atmosphere/AudioManager.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
 #include "game/core/PrefsNames.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectManagerLevel.h"
@@ -284,22 +284,28 @@ void BasicLevelController::RunOnWin() {
     onWin.Invoke();
 }
 
-engine::Routine BasicLevelController::PlayerWon() {
-    if (!checkWin()) {
+engine::Routine BasicLevelController::PlayerWon() { return LeaveForNextScene(true); }
+
+engine::Routine BasicLevelController::PlayerSkipped() { return LeaveForNextScene(false); }
+
+engine::Routine BasicLevelController::LeaveForNextScene(bool won) {
+    if (won && !checkWin()) {
         engine::Log::Info("Did not load next level as win condition was not completed.");
         co_return;
     }
     GameController::ResetTimeScales();
-    if (AudioManager* audio = AudioManager::instance.Get())
-        audio->Play("win");
-    else
-        engine::Log::Error("Error: Audio Manager is Null!");
+    if (won) {
+        if (GameAudioHook* audio = GameHooks::Find<GameAudioHook>())
+            audio->Play("win");
+        else
+            engine::Log::Error("Error: Audio Manager is Null!");
+    }
     InvokePlayerWon();
 
     GameController* gc = GameController::Instance();
-    gc->CountLevelWon();
+    if (won) gc->CountLevelWon();
     LevelAchievementHook* achievements = LevelHooks::Find<LevelAchievementHook>();
-    if (Player* ball = pc()) {
+    if (Player* ball = won ? pc() : nullptr) {
         // Deaths of this ball since the scene was loaded; reloads are not deaths.
         if (ball->GetNumberDeaths() == 0) gc->IncNumOfFirstTryClears(1);
         if (achievements) achievements->UnlockAchievementFirstTry();
@@ -311,28 +317,11 @@ engine::Routine BasicLevelController::PlayerWon() {
     co_await engine::WaitForSeconds(kWinWait);
     engine::Log::Info("PlayerWon, Loading next Level.");
     const SceneReference next = NextScene();
-    if (LevelReviewHook* review = LevelHooks::Find<LevelReviewHook>()) review->TryShowReviewPrompt(next.BuildIndex());
+    if (LevelReviewHook* review = won ? LevelHooks::Find<LevelReviewHook>() : nullptr)
+        review->TryShowReviewPrompt(next.BuildIndex());
 
     co_await StartRoutine(EndLevel());
     if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
     // Looked up again: the wait was long enough for anything to change.
-    if (GameController* controller = GameController::Instance()) controller->LoadLevel(next);
-}
-
-engine::Routine BasicLevelController::PlayerSkipped() {
-    GameController::ResetTimeScales();
-    InvokePlayerWon();
-    GameController* gc = GameController::Instance();
-    gc->AddLevelCompleted(pack, engine::SceneManager::GetActiveScene());
-    if (LevelAchievementHook* achievements = LevelHooks::Find<LevelAchievementHook>())
-        achievements->TryUnlockPackAchievements();
-    RunOnWin();
-
-    co_await engine::WaitForSeconds(kWinWait);
-    engine::Log::Info("PlayerWon, Loading next Level.");
-    const SceneReference next = NextScene();
-
-    co_await StartRoutine(EndLevel());
-    if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
     if (GameController* controller = GameController::Instance()) controller->LoadLevel(next);
 }

@@ -68,6 +68,11 @@ private:
     // (a win must never leave the player on a level with its ball put away).
     Tolvane::Utils::SceneReference NextScene() const;
     void RunOnWin();
+    // PlayerWon (won) and PlayerSkipped (not won): one flow, so a skip
+    // leaves the level exactly as a win does. A win first passes the win
+    // test, plays its sound, counts the win and the first-try clear and
+    // offers the review prompt before the end; a skip does none of these.
+    engine::Routine LeaveForNextScene(bool won);
 
     engine::Ref<engine::Component> pc_;
 };

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/PrefsNames.h"
+#include "game/player/PlayerMovement.h"
 
 ZARNEL_REGISTER(Tolvane::Utils::CameraResizer, "CameraResizer") {
     using Tolvane::Utils::CameraResizer;
@@ -63,6 +64,28 @@ void CameraResizer::Awake() {
     cam_->orthographicSize =
         FittedSize(cam_->orthographicSize, expectedRatio, engine::Screen::width(), engine::Screen::height());
     cameraSize_ = cam_->orthographicSize;
+}
+
+void CameraResizer::Start() {
+    for (PlayerMovement* ball : engine::World::Get().FindObjectsOfType<PlayerMovement>(true)) {
+        const engine::ListenerId id = ball->onMove.AddListener(
+            [this, ref = engine::Ref<PlayerMovement>(ball)] {
+                if (const PlayerMovement* b = ref.Get()) OnMove(*b);
+            },
+            Id());
+        subscriptions_.push_back({ball, id});
+    }
+}
+
+void CameraResizer::OnDestroy() {
+    for (const Subscription& s : subscriptions_)
+        if (PlayerMovement* ball = s.ball.Get()) ball->onMove.RemoveListener(s.id);
+    subscriptions_.clear();
+}
+
+void CameraResizer::OnMove(const PlayerMovement& ball) {
+    const PlayerMovSettings& s = ball.Settings();
+    if (s.resizeCamera) ResizeCamera(s.resizePercent, s.zoomInSpeed, s.zoomOutSpeed);
 }
 
 void CameraResizer::ResizeCamera(float resizePercent, float goToTime, float returnTime) {

@@ -9,6 +9,14 @@
 // happens once, when the component is created, so the walls built before the
 // level's first frame follow it.
 //
+// The fling's zoom hangs on the balls' onMove: at its first frame the fitter
+// subscribes itself to every ball of the loaded scenes (a scene's ball is
+// made with its scene, before any first frame), with itself as the owner,
+// and unsubscribes when it is destroyed. A ball made after that frame does
+// not zoom this camera. The zoom reads only the camera, so it may start
+// before the fling's impulse; each ball's own settings say whether it zooms
+// and how.
+//
 // One fitter per scene: the first created keeps the class-wide `instance`,
 // a later one destroys its own object. The instance is a Ref, so it counts as
 // none once its scene is gone and the next scene's fitter takes over.
@@ -17,13 +25,17 @@
 // zoom times are seconds of game time (the zoom follows the time scale).
 // Main thread only.
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
 #include "engine/core/SessionState.h"
+
+class PlayerMovement;
 
 namespace Tolvane::Utils {
 
@@ -38,6 +50,8 @@ public:
     engine::Ease zoomOutEase = engine::Ease::Linear;
 
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
     // The fitted size every zoom returns to.
     float cameraSize() const { return cameraSize_; }
@@ -54,6 +68,14 @@ public:
     static float FittedSize(float authoredSize, glm::vec2 expectedRatio, int screenWidth, int screenHeight);
 
 private:
+    // A fling of `ball`: its settings' zoom, when they ask for one.
+    void OnMove(const PlayerMovement& ball);
+
+    struct Subscription {
+        engine::Ref<PlayerMovement> ball;
+        engine::ListenerId id;
+    };
+    std::vector<Subscription> subscriptions_;
     engine::Ref<engine::Camera> cam_;
     float cameraSize_ = 0.f;
 };

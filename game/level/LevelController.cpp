@@ -12,7 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelBasicSettings.h"
 #include "game/objects/WallRectangle.h"

@@ -28,13 +28,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/core/DestructibleSingleton.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameTypes.h"
 #include "game/core/SceneReference.h"
 
 struct BackgroundInfo;
 struct LevelBasicSettings;
 
-class LevelController : public DestructibleSingleton<LevelController> {
+class LevelController : public DestructibleSingleton<LevelController>, public GameLevelHook {
     ZARNEL_COMPONENT(LevelController)
 public:
     // Width-to-height ratio that level layouts are designed for (9 / 16).
@@ -61,7 +62,7 @@ public:
     bool loadingLevel = false;
 
     virtual engine::Routine ReloadLevel() = 0;
-    virtual engine::Routine EndLevel() = 0;
+    engine::Routine EndLevel() override = 0;
     virtual void PlayerDied() = 0;
     virtual engine::Routine PlayerWon() = 0;
     virtual engine::Routine PlayerSkipped() = 0;

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "game/atmosphere/AudioManager.h"
 #include "game/core/GameController.h"
-#include "game/level/CameraResizer.h"
 #include "game/level/LevelController.h"
 #include "game/player/MoveEffect.h"
 #include "game/player/MovesDisplay.h"
@@ -148,11 +146,17 @@ void PlayerMovement::InputHandler() {
     }
     const engine::Touch touch = engine::Input::GetTouch(0);
     switch (touch.phase) {
-        case engine::TouchPhase::Began: OnPress(touch); break;
+        case engine::TouchPhase::Began:
+            OnPress(touch);
+            break;
         case engine::TouchPhase::Moved:
-        case engine::TouchPhase::Stationary: OnDrag(touch); break;
+        case engine::TouchPhase::Stationary:
+            OnDrag(touch);
+            break;
         case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Canceled: OnRelease(touch); break;
+        case engine::TouchPhase::Canceled:
+            OnRelease(touch);
+            break;
     }
 }
 
@@ -285,11 +289,6 @@ void PlayerMovement::ShootBodyAim() {
         origin = cam ? XY(cam->WorldToScreenPoint({bodyPosition, 0.f})) : dragPosition;
     }
     Launch(DirectionOf(dragPosition - origin) * AimSign(), s.shootSpeed);
-
-    if (s.resizeCamera) {
-        if (Tolvane::Utils::CameraResizer* resizer = Tolvane::Utils::CameraResizer::instance.Get())
-            resizer->ResizeCamera(s.resizePercent, s.zoomInSpeed, s.zoomOutSpeed);
-    }
     PlayMoveEffect();
     firstAim = false;
 }

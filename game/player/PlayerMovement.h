@@ -27,9 +27,8 @@
 // positions world units, impulses newton-seconds, speeds world units per
 // second. Main thread only.
 #include <cstdint>
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
@@ -57,7 +56,8 @@ public:
     engine::Ref<CustomAim> aim;
     // Carries a MoveEffect; a pooled copy plays at each fling.
     engine::Ref<engine::GameObject> moveEffectPrefab;
-    // Runs at the start of each fling.
+    // Runs at the start of each fling, before the sound, the counting, the
+    // moves counter and the impulse. The camera's zoom hangs on it.
     engine::Event<> onMove;
     std::shared_ptr<PlayerMovSettings> movSettings;
 
@@ -103,10 +103,12 @@ public:
     std::int32_t GetMaxMoves() const { return _maxMoves; }
     glm::vec2 startScale() const { return _startScale; }
 
+    // movSettings, or the defaults when the ball has none.
+    const PlayerMovSettings& Settings() const;
+
 protected:
     // The budget copied at creation; PlayerDynMovement takes its own field.
     virtual std::int32_t MovesAtCreation() const;
-    const PlayerMovSettings& Settings() const;
 
 private:
     void OnPress(const engine::Touch& touch);

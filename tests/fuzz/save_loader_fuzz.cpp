@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "game/core/SaveSystem.h"
 
+using Tolvane::Utils::DefaultSaveData;
 using Tolvane::Utils::SaveData;
 using Tolvane::Utils::SaveSystem;
 
@@ -18,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     engine::Log::ClearBuffer();
-    SaveData first;
+    // A first level other than 0, so a document without currentLevel
+    // round-trips through a default the decoder did not make up.
+    SaveData first = DefaultSaveData(3);
     if (!SaveSystem::Decode(std::string_view(reinterpret_cast<const char*>(data), size), first, nullptr)) return 0;
     const std::string saved = SaveSystem::Encode(first);
-    SaveData second;
+    SaveData second = DefaultSaveData(3);
     if (!SaveSystem::Decode(saved, second, nullptr) || !(second == first)) std::abort();
     return 0;
 }

@@ -17,7 +17,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/app/HeadlessRunner.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/core/GameTypes.h"
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"

@@ -20,7 +20,6 @@
 #include "game/atmosphere/BackgroundManager.h"
 #include "game/core/BetterPrefs.h"
 #include "game/core/PrefsNames.h"
-#include "game/core/SaveData.h"
 #include "game/effects/EffectManager.h"
 #include "tests/game/atmosphere/BackgroundTestSupport.h"
 
@@ -50,7 +49,6 @@ protected:
         runner_.reset();
         EffectManager::ResetDurations();
         engine::Audio::Use(nullptr);
-        Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
         std::filesystem::remove_all(dir_);

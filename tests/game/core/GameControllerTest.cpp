@@ -101,7 +101,6 @@ protected:
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();
-        SaveData::firstLevelBuildIndex = nullptr;
         fs::remove_all(dir_);
     }
 
@@ -184,7 +183,7 @@ TEST_F(GameControllerTest, LoadLevelSavesFirstThenOpensTheSceneAskedFor) {
         gc->LoadLevel(Ref(c.scene));
         EXPECT_EQ(gc->GetCurrentLevel(), c.stored);
         // Saved before the scene changes, not at the end of the frame.
-        EXPECT_EQ(SaveSystem::LoadGame().currentLevel, c.stored);
+        EXPECT_EQ(SaveSystem::LoadGame(kLevelAIndex).currentLevel, c.stored);
         EXPECT_FALSE(gc->firstLoad);
         EXPECT_FALSE(gc->leavingLevel);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
@@ -317,7 +316,6 @@ TEST_F(GameControllerTest, SecondControllerDestroysItsOwnObjectAndChangesNothing
     EXPECT_EQ(GameController::Instance(), first);
     EXPECT_EQ(first->GetCurrentLevel(), kLevelBIndex) << "the state was not loaded again";
     EXPECT_TRUE(engine::Log::Enabled()) << "the later controller's debug switch is not applied";
-    EXPECT_EQ(SaveData().currentLevel, kLevelAIndex) << "a new state still starts at the first controller's level";
     Frames(1);
     EXPECT_EQ(engine::World::Get().FindObjectsOfType<GameController>(true).size(), 1u);
 }
@@ -390,17 +388,17 @@ TEST_F(GameControllerTest, OnlySavePointsReachTheFile) {
     EXPECT_FALSE(fs::exists(SaveSystem::SavePath()));
 
     gc->SetConsent(true);
-    SaveData saved = SaveSystem::LoadGame();
+    SaveData saved = SaveSystem::LoadGame(kLevelAIndex);
     EXPECT_TRUE(saved.personalizedAds);
     EXPECT_EQ(saved.achievements.numberOfBounces, 1);
     EXPECT_EQ(saved.currentLevel, kLevelBIndex);
     EXPECT_EQ(saved.levelsCleared, GameController::gameState().levelsCleared);
 
     gc->PlayerReviewed();
-    EXPECT_TRUE(SaveSystem::LoadGame().playerHasReviewed);
+    EXPECT_TRUE(SaveSystem::LoadGame(kLevelAIndex).playerHasReviewed);
     EXPECT_TRUE(engine::Log::Contains("Player Reviewed"));
     gc->RemovePlayerRevied();
-    EXPECT_FALSE(SaveSystem::LoadGame().playerHasReviewed);
+    EXPECT_FALSE(SaveSystem::LoadGame(kLevelAIndex).playerHasReviewed);
     EXPECT_FALSE(gc->HasPlayerReviewed());
     EXPECT_TRUE(engine::Log::Contains("Removed Reviewed"));
 }
@@ -533,7 +531,7 @@ TEST_F(GameControllerTest, ReturnToMenuWithoutLevelControllerLoadsMenuAndResetsT
     GameController::StopTimeScales();
     gc->StartRoutine(gc->ReturnMenuCoroutine());
     EXPECT_TRUE(gc->leavingLevel);
-    EXPECT_EQ(SaveSystem::LoadGame().achievements.numberOfDeaths, 2) << "saved as the routine starts";
+    EXPECT_EQ(SaveSystem::LoadGame(kLevelAIndex).achievements.numberOfDeaths, 2) << "saved as the routine starts";
     Frames(1);
     EXPECT_EQ(ActivePath(), kMenu);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);

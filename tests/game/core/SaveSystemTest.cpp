@@ -1,5 +1,3 @@
-#include "game/core/SaveSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,11 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
+#include "game/core/SaveSystem.h"
 
 using namespace Tolvane::Utils;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The first level the callers of LoadGame name: not 0, so a default that
+// ignored it would show.
+constexpr std::int32_t kFirstLevel = 2;
 
 class SaveSystemTest : public ::testing::Test {
 protected:
@@ -24,12 +27,10 @@ protected:
         engine::Folders::SetRoot(dir_);
         engine::Log::ClearBuffer();
         engine::Log::SetEcho(false);
-        SaveData::firstLevelBuildIndex = [] { return 2; };
     }
     void TearDown() override {
         engine::Folders::SetRoot({});
         engine::Log::SetEcho(true);
-        SaveData::firstLevelBuildIndex = nullptr;
         fs::remove_all(dir_);
     }
     void WriteRaw(const fs::path& p, const std::string& bytes) {
@@ -57,7 +58,7 @@ std::int32_t Int32At(const std::string& b, std::size_t pos) {
 }
 
 TEST_F(SaveSystemTest, NewStateHasTheDocumentSizesAndElementOrder) {
-    SaveData fresh;
+    const SaveData fresh = DefaultSaveData(kFirstLevel);
     EXPECT_EQ(fresh.currentLevel, 2);
     const std::string bytes = SaveSystem::Encode(fresh);
     ASSERT_EQ(bytes.size(), 366u);
@@ -80,13 +81,13 @@ TEST_F(SaveSystemTest, SaveThenLoadGivesTheSameState) {
     const SaveData d = Full();
     ASSERT_TRUE(SaveSystem::SaveGame(d));
     EXPECT_TRUE(engine::Log::Contains("Game Saved"));
-    EXPECT_EQ(SaveSystem::LoadGame(), d);
+    EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), d);
     EXPECT_TRUE(engine::Log::Contains("Save data found and Loaded."));
 }
 
 TEST_F(SaveSystemTest, NoFileIsANewGame) {
-    SaveData loaded = SaveSystem::LoadGame();
-    EXPECT_EQ(loaded, SaveData());
+    SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
+    EXPECT_EQ(loaded, DefaultSaveData(kFirstLevel));
     EXPECT_TRUE(engine::Log::Contains("No Save data creating new save!"));
 }
 
@@ -94,7 +95,7 @@ TEST_F(SaveSystemTest, MissingAndExtraElementsKeepDefaults) {
     nlohmann::ordered_json doc = {{"currentLevel", 4}, {"somethingNew", "x"}, {"personalizedAds", true}};
     auto bytes = nlohmann::ordered_json::to_bson(doc);
     WriteRaw(SaveSystem::SavePath(), std::string(bytes.begin(), bytes.end()));
-    SaveData loaded = SaveSystem::LoadGame();
+    SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
     EXPECT_EQ(loaded.currentLevel, 4);
     EXPECT_TRUE(loaded.personalizedAds);
     EXPECT_EQ(loaded.achievements, AchievementData());
@@ -110,7 +111,7 @@ TEST_F(SaveSystemTest, WrongTypesAndUnknownPacksAreSkipped) {
          {{"PULSATING", {{"content/scenes/a.json", true}, {"content/scenes/b.json", 3}}}, {"BOGUS", {{"x", true}}}}}};
     auto bytes = nlohmann::ordered_json::to_bson(doc);
     WriteRaw(SaveSystem::SavePath(), std::string(bytes.begin(), bytes.end()));
-    SaveData loaded = SaveSystem::LoadGame();
+    SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
     EXPECT_EQ(loaded.currentLevel, 2);
     EXPECT_FALSE(loaded.playerHasReviewed);
     EXPECT_EQ(loaded.achievements.numberOfDeaths, 2147483647);
@@ -140,7 +141,10 @@ std::string Nested(int depth) {
     };
     for (int i = 0; i < depth; ++i) {
         put32(5 + 8 * (depth - i));
-        out.append("\x03" "a", 2);
+        out.append(
+            "\x03"
+            "a",
+            2);
         out.push_back('\0');
     }
     put32(5);
@@ -171,7 +175,7 @@ TEST_F(SaveSystemTest, DamagedFilesFallBackToTheBackupAndAreKeptAside) {
         ASSERT_TRUE(SaveSystem::SaveGame(Full()));
         ASSERT_TRUE(SaveSystem::SaveGame(Full()));
         WriteRaw(SaveSystem::SavePath(), c.bytes);
-        SaveData loaded = SaveSystem::LoadGame();
+        SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
         EXPECT_EQ(loaded, Full());
         fs::path corrupt = SaveSystem::SavePath();
         corrupt += ".corrupt";
@@ -180,13 +184,13 @@ TEST_F(SaveSystemTest, DamagedFilesFallBackToTheBackupAndAreKeptAside) {
         std::string kept((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(kept, c.bytes);
         // The restored save file is whole again.
-        EXPECT_EQ(SaveSystem::LoadGame(), Full());
+        EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full());
     }
 }
 
 TEST_F(SaveSystemTest, DamagedFileWithoutBackupIsANewGame) {
     WriteRaw(SaveSystem::SavePath(), "xx");
-    EXPECT_EQ(SaveSystem::LoadGame(), SaveData());
+    EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), DefaultSaveData(kFirstLevel));
 }
 
 TEST_F(SaveSystemTest, DeleteRemovesFileAndBackupSoTheGameStaysDeleted) {
@@ -195,7 +199,7 @@ TEST_F(SaveSystemTest, DeleteRemovesFileAndBackupSoTheGameStaysDeleted) {
     SaveSystem::DeleteGameData();
     EXPECT_FALSE(fs::exists(SaveSystem::SavePath()));
     EXPECT_FALSE(fs::exists(engine::AtomicFile::BackupPath(SaveSystem::SavePath())));
-    EXPECT_EQ(SaveSystem::LoadGame(), SaveData());
+    EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), DefaultSaveData(kFirstLevel));
 }
 
 TEST_F(SaveSystemTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
@@ -215,25 +219,25 @@ TEST_F(SaveSystemTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(engine::Log::Contains("Game Saved"));
     fs::remove(data);
     fs::rename(dir_ / "moved", data);
-    EXPECT_EQ(SaveSystem::LoadGame(), Full());
+    EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full());
 }
 
 TEST_F(SaveSystemTest, AStandardBsonReaderReadsTheFile) {
     if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 (python3-bson) on this machine";
     ASSERT_TRUE(SaveSystem::SaveGame(Full()));
-    const std::string command =
-        "/usr/bin/python3 " ZARNEL_SOURCE_DIR "/tests/game/core/read_save.py '" + SaveSystem::SavePath().string() + "' 2>&1";
+    const std::string command = "/usr/bin/python3 " ZARNEL_SOURCE_DIR "/tests/game/core/read_save.py '" +
+                                SaveSystem::SavePath().string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buf[512];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
     ASSERT_EQ(::pclose(pipe), 0) << out;
-    for (const char* line : {"currentLevel=int:7\n", "playerHasReviewed=bool:True\n", "achievements={}\n",
-                             "achievements/numberOfFirstTryClears=int:7\n", "achievements/completedGame=bool:True\n",
-                             "levelsCleared/PULSATING={}\n",
-                             "levelsCleared/PULSATING/content/scenes/pulsating/Level02.json=bool:True\n",
-                             "levelsCleared/SHIFTING/content/scenes/shifting/Level01.json=bool:True\n"})
+    for (const char* line :
+         {"currentLevel=int:7\n", "playerHasReviewed=bool:True\n", "achievements={}\n",
+          "achievements/numberOfFirstTryClears=int:7\n", "achievements/completedGame=bool:True\n",
+          "levelsCleared/PULSATING={}\n", "levelsCleared/PULSATING/content/scenes/pulsating/Level02.json=bool:True\n",
+          "levelsCleared/SHIFTING/content/scenes/shifting/Level01.json=bool:True\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
     EXPECT_LT(out.find("currentLevel="), out.find("achievements="));
     EXPECT_LT(out.find("achievements="), out.find("levelsCleared="));

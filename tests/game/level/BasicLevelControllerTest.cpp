@@ -90,7 +90,7 @@ EffectManager* AddEffects(float startSeconds, float endSeconds) {
 
 SaveData ReadSave() {
     EXPECT_TRUE(fs::exists(SaveSystem::SavePath())) << SaveSystem::SavePath();
-    return SaveSystem::LoadGame();
+    return SaveSystem::LoadGame(0);  // the file is there: the first level is never used
 }
 
 bool Cleared(const SaveData& save, const std::string& scene) {

@@ -19,7 +19,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
-#include "game/core/SaveData.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/BasicLevelController.h"
 #include "tests/game/level/LevelTestDoubles.h"
@@ -50,7 +49,6 @@ protected:
         runner_.reset();
         EffectManager::ResetDurations();
         engine::Audio::Use(nullptr);
-        Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();

@@ -17,7 +17,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/SaveData.h"
 
 namespace objects_test {
 
@@ -82,7 +81,6 @@ void LevelObjectsTest::TearDown() {
     engine::Log::SetEnabled(true);
     engine::Log::SetEcho(true);
     engine::Log::ClearBuffer();
-    Tolvane::Utils::SaveData::firstLevelBuildIndex = nullptr;
     std::filesystem::remove_all(dir_);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"
 #include "game/objects/BasicRectangle.h"

@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"

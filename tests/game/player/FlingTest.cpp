@@ -2,7 +2,6 @@
 // fixed-size impulse and its direction under the aim options, slow motion
 // while aiming, multi-touch, presses the ball must ignore, and the move budget.
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
@@ -10,6 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/PrefsNames.h"
+#include "game/level/CameraResizer.h"
 #include "game/player/MoveEffect.h"
 #include "game/player/PlayerDynMovement.h"
 #include "game/player/TouchOverUI.h"
@@ -101,13 +103,12 @@ TEST_P(AimOptions, ImpulseHasTheFixedSizeAndTheOptionsDirection) {
 }
 
 const float kR5 = 1.f / std::sqrt(5.f);
-INSTANTIATE_TEST_SUITE_P(
-    Table, AimOptions,
-    ::testing::Values(AimCase{"PullBackFromTheBall", true, true, {-kR5, -2.f * kR5}},
-                      AimCase{"AgainstTheDrag", true, false, {0.f, -1.f}},
-                      AimCase{"TowardsTheFinger", false, true, {kR5, 2.f * kR5}},
-                      AimCase{"AlongTheDrag", false, false, {0.f, 1.f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AimOptions,
+                         ::testing::Values(AimCase{"PullBackFromTheBall", true, true, {-kR5, -2.f * kR5}},
+                                           AimCase{"AgainstTheDrag", true, false, {0.f, -1.f}},
+                                           AimCase{"TowardsTheFinger", false, true, {kR5, 2.f * kR5}},
+                                           AimCase{"AlongTheDrag", false, false, {0.f, 1.f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fling, FlingStopsTheBallFirstAndRunsItsSideEffects) {
     Ball b = SpawnBall();
@@ -125,6 +126,90 @@ TEST_F(Fling, FlingStopsTheBallFirstAndRunsItsSideEffects) {
     EXPECT_FALSE(b.movement->firstAim);
     Frames(2);
     EXPECT_EQ(engine::World::Get().FindObjectsOfType<MoveEffect>().size(), 1u) << "a ring plays at the fling";
+}
+
+// The fling's listeners and direct calls, as the rest of the game relies on
+// them: onMove's listeners at the start (nothing counted, no move used), the
+// achievement rule after the fling is counted, the moves counter after the
+// move is used, and the camera's zoom (an onMove listener) only when the
+// ball's settings ask for it.
+class TraceHud final : public engine::Component, public MovesDisplay, public PlayerAchievements {
+    ZARNEL_COMPONENT(TraceHud)
+public:
+    std::vector<std::string>* trace = nullptr;
+    const GameController* gc = nullptr;
+    void SetNumberActiveMoves(std::int32_t n) override { Log("shown " + std::to_string(n)); }
+    void UnlockAchievementBeyond() override { Log("Beyond after " + std::to_string(gc->GetNumOfImpulses())); }
+    void UnlockAchievementBouncingAround() override {}
+    void UnlockAchievementGettingDizzy() override {}
+    void UnlockAchievementFirstOfMany() override {}
+    void UnlockAchievementGettingTheHangOfIt() override {}
+    void UnlockAchievementshifter() override {}
+    void UnlockAchievementMasterCamouflage() override {}
+
+private:
+    void Log(const std::string& line) {
+        if (trace) trace->push_back(line);
+    }
+};
+ZARNEL_REGISTER(TraceHud, "TraceHud") {}
+
+bool Zooming() { return engine::Tweens::IsTweening(Tolvane::Utils::PrefsNames::tweenCamera); }
+
+Tolvane::Utils::CameraResizer* AddResizer() {
+    return engine::Camera::main()->gameObject().AddComponent<Tolvane::Utils::CameraResizer>();
+}
+
+class FlingOrder : public Fling, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlingOrder, ListenersRunWhereTheGameNeedsThem) {
+    const bool zoom = GetParam();
+    Settings().resizeCamera = zoom;
+    Ball b = SpawnBall();
+    std::vector<std::string> trace;
+    b.movement->onMove.AddListener([&] {
+        trace.push_back("onMove after " + std::to_string(gc_->GetNumOfImpulses()) + ", moves " +
+                        std::to_string(b.movement->currentMoves));
+    });
+    AddResizer();
+    Frames(1);  // the camera's first frame: it subscribes to the ball
+    auto* hud = engine::World::Get().CreateGameObject("Hud")->AddComponent<TraceHud>();
+    hud->trace = &trace;
+    hud->gc = gc_;
+    ASSERT_FALSE(Zooming());
+
+    Drag({0.f, 0.f}, {0.f, -1.f});
+    EXPECT_EQ(trace, (std::vector<std::string>{"onMove after 0, moves -1", "Beyond after 1", "shown -2"}));
+    EXPECT_EQ(Zooming(), zoom) << "the zoom starts with the fling";
+    EXPECT_GT(glm::length(b.body->velocity()), 0.f);
+    Frames(3);
+    EXPECT_EQ(engine::Camera::main()->orthographicSize < 5.f, zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, FlingOrder, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Zooms" : "NoZoom"); });
+
+// The camera holds a subscription on the ball's event; either may go first.
+TEST_F(Fling, TheCamerasSubscriptionEndsWithEitherSide) {
+    for (const bool ballFirst : {false, true}) {
+        SCOPED_TRACE(ballFirst ? "ball destroyed first" : "camera destroyed first");
+        Ball b = SpawnBall();
+        const std::size_t before = b.movement->onMove.ListenerCount();
+        Tolvane::Utils::CameraResizer* resizer = AddResizer();
+        Frames(1);
+        ASSERT_EQ(b.movement->onMove.ListenerCount(), before + 1);
+        if (ballFirst) {
+            engine::World::Get().DestroyImmediate(b.rig);
+            engine::World::Get().DestroyImmediate(resizer);
+            continue;
+        }
+        engine::World::Get().DestroyImmediate(resizer);
+        EXPECT_EQ(b.movement->onMove.ListenerCount(), before);
+        Drag({0.f, 0.f}, {0.f, -1.f});
+        EXPECT_EQ(b.movement->currentMoves, -2);
+        EXPECT_FALSE(Zooming());
+        engine::World::Get().DestroyImmediate(b.rig);
+    }
 }
 
 // Slow motion: the first aim of an attempt runs at normal speed unless the
@@ -259,8 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoredPress,
     ::testing::Values(
         IgnoredCase{"OverTheUI",
-                    [](Ball&) { Tolvane::Utils::SetTouchOverUICheck([](const engine::Touch&) { return true; }); },
-                    1.f},
+                    [](Ball&) { Tolvane::Utils::SetTouchOverUICheck([](const engine::Touch&) { return true; }); }, 1.f},
         IgnoredCase{"BallHeld", [](Ball& b) { b.circle->BlockMovement(false); }, 1.f},
         IgnoredCase{"NoMoveLeft", [](Ball& b) { b.movement->currentMoves = 0; }, 1.f},
         // A paused level keeps its time stopped and flings nothing behind the menu.

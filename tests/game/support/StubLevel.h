@@ -5,7 +5,7 @@
 // PlayerDied raises playerDied, as a real level does before it revives.
 #include <memory>
 
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/level/LevelController.h"
 
 class StubLevel final : public LevelController {

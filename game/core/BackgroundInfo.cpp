@@ -1,4 +1,4 @@
-#include "game/atmosphere/BackgroundInfo.h"
+#include "game/core/BackgroundInfo.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,43 @@
+#pragma once
+// GameHooks: what game/core asks of components above it (the run's sound
+// player, the loaded level); the level flow's win sound goes through the
+// sound player's hook too. Each is a small interface the
+// component implements; the controller looks the implementer up when it
+// needs it, among the live components of the loaded scenes, switched-off
+// ones included (the audio manager and the level controller answered while
+// switched off when the controller held them by class), and skips the call
+// when there is none. So game/core stays the floor: nothing here, nor in
+// the controller, knows their classes.
+//
+// Main thread only.
+#include <string_view>
+
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
+
+// The run's sound player (the audio manager): sounds by name.
+class GameAudioHook {
+public:
+    virtual ~GameAudioHook() = default;
+    virtual void Play(std::string_view sound) = 0;
+    // The entry's loudness multiplier, 0 to 1.
+    virtual void SetVolume(std::string_view sound, float volumeMult) = 0;
+};
+
+// The loaded level, as far as the return to the menu needs it.
+class GameLevelHook {
+public:
+    virtual ~GameLevelHook() = default;
+    // The level's end routine; the caller starts it.
+    virtual engine::Routine EndLevel() = 0;
+};
+
+namespace GameHooks {
+
+// The first live component implementing the hook; null when none.
+template <typename Hook>
+Hook* Find() {
+    return engine::World::Get().FindObjectOfType<Hook>(true);
+}
+
+}  // namespace GameHooks
