@@ -27,13 +27,19 @@
 //   - the object handle table (engine/core/Object.cpp): a handle kept past its
 //     session must read as dead, never as an object of the next session;
 //   - the log and its buffer (engine/core/Log.h): one channel for the process;
-//   - the type registry and field tables (TypeInfo, Fields, property
-//     binders): written once by static initialisers, read-only afterwards;
+//   - the registries written once by static initialisers and read-only
+//     afterwards: types and fields (TypeInfo, Fields' method checks),
+//     property binders, the exit line's fields (engine/app/ExitReport.h);
 //   - the main-thread queue (engine/platform/MainThreadQueue.h): worker
 //     threads may post to it after their session ended; a session clears it
 //     when it starts its systems and when it stops them;
-//   - the shader sources, the font face and the texture id counter (render):
-//     read-only or keyed by id, shared by every GL context of the process.
+//   - the shader sources, the font face and the texture ids with their
+//     release list (render): read-only or keyed by id, shared by every GL
+//     context of the process;
+//   - stamps and markers that only ever grow or last one call: the UI
+//     layout epoch (a stale cache must never match a later session's), the
+//     routine being resumed, and scratch buffers that hold nothing between
+//     calls (VectorIcon).
 //
 // Main thread only.
 #include <cstddef>

@@ -119,10 +119,4 @@ void Time::EndFrame() {
     S().inFrame = false;
 }
 
-void Time::Reset(std::shared_ptr<Clock> clock) {
-    TimeState& s = S();
-    s = TimeState{};
-    if (clock) s.clock = std::move(clock);
-}
-
 }  // namespace engine

@@ -75,8 +75,6 @@ public:
     static void BeginFixedStep();
     static void EndFixedStep();
     static void EndFrame();
-    // Back to defaults: scale 1, step 0.02 s, counters 0, the given clock.
-    static void Reset(std::shared_ptr<Clock> clock = nullptr);
 };
 
 }  // namespace engine

@@ -2,14 +2,16 @@
 // ForkPool: runs tasks in child processes forked from this one, a few at a
 // time, and hands back what each wrote, in task order.
 //
-// Why children: a session owns the whole process (world, clock, physics,
-// asset cache), so two simulations cannot share one, and a session leaves
-// traces that a later one could feel (class-wide effect durations, pools,
-// creation serials). A child forked from a parent that never ran a session
-// starts every simulation from the same clean process, so a result never
-// depends on what was simulated before it, nor on how many run at once: the
-// search is deterministic whatever the core count. It also lets the
-// simulations use every core the process may run on.
+// Why children and not threads: one engine session is current for the
+// whole process at a time (the handle table and the log are the process's
+// and unlocked, as the main loop wants them), so simulations on several
+// threads would need a session per thread and a locked handle table on the
+// hottest path of the engine. Each simulation runs in a session of its own
+// in any case, so a result never depends on what was simulated before it
+// nor on how many run at once: the search is deterministic whatever the
+// core count. Measured on PULSATING 10 (511 tasks, one job): 3.7 s in
+// Release, 66 s under ASan, of which the parent's forks take 4.2 s (6 %);
+// that is the most threads could win back.
 //
 // A task runs in the child and returns the text to send back; the child
 // then leaves with _exit, so nothing of the parent (open sessions, stdio
