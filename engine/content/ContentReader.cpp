@@ -19,11 +19,11 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {
-    "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "comment"};
-constexpr std::string_view kInstanceKeys[] = {
-    "prefab", "id",    "name",       "tag",      "layer",     "active", "position",
-    "rotation", "scale", "components", "children", "overrides", "comment"};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active", "position",
+                                            "rotation", "scale", "components", "children", "comment"};
+constexpr std::string_view kInstanceKeys[] = {"prefab",   "id",        "name",     "tag",   "layer",
+                                              "active",   "position",  "rotation", "scale", "components",
+                                              "children", "overrides", "comment"};
 constexpr std::string_view kComponentKeys[] = {"type", "id", "enabled", "fields", "comment"};
 constexpr std::string_view kGameObjectOverrideKeys[] = {"name", "tag", "layer", "active"};
 constexpr std::string_view kTransformOverrideKeys[] = {"position", "rotation", "scale"};
@@ -59,7 +59,9 @@ std::string Index(std::size_t i) {
     return s;
 }
 
-std::string Join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
 
 }  // namespace
 
@@ -95,8 +97,8 @@ void ContentReader::RegisterId(const std::string& id, const Scope& scope, Target
     if (!inserted) Error(ctx.Where() + ": duplicate id \"" + id + "\" (already used by " + it->second.label + ")");
 }
 
-std::optional<std::size_t> ContentReader::ReadElement(const json& el, const Scope& scope, const std::string& parentLabel,
-                                                      int depth) {
+std::optional<std::size_t> ContentReader::ReadElement(const json& el, const Scope& scope,
+                                                      const std::string& parentLabel, int depth) {
     if (depth > SceneLoader::kMaxObjectDepth) {
         Error(scope.file + ", object '" + parentLabel + "': objects nest deeper than " +
               std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
@@ -194,7 +196,7 @@ std::optional<std::size_t> ContentReader::ReadInstance(const json& el, const Sco
     std::string label = id;
     if (label.empty())
         label = Join(parentLabel, el.contains("name") && el["name"].is_string() ? el["name"].get<std::string>()
-                                                                                  : "instance of " + path);
+                                                                                : "instance of " + path);
     ctx.object = label;
 
     for (auto it = el.begin(); it != el.end(); ++it)
@@ -376,7 +378,8 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
         LoadContext::FieldScope at(ctx, "[\"" + path + "\"]");
         const std::optional<std::size_t> target = FindByPath(root, path);
         if (!target) {
-            Error(ctx.Where() + ": the prefab has no child object \"" + path + "\" (paths are child names joined by '/')");
+            Error(ctx.Where() + ": the prefab has no child object \"" + path +
+                  "\" (paths are child names joined by '/')");
             continue;
         }
         if (!entry->is_object()) {
@@ -403,7 +406,8 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
                 for (auto it = values.begin(); it != values.end(); ++it)
                     if (!Allowed(allowed, it.key())) {
                         LoadContext::FieldScope f(octx, it.key());
-                        Error(octx.Where() + ": unknown field of " + byType.key() + " (it has " + KeyList(allowed) + ")");
+                        Error(octx.Where() + ": unknown field of " + byType.key() + " (it has " + KeyList(allowed) +
+                              ")");
                     }
                 ReadObjectKeys(obj, values, octx);
                 continue;
@@ -415,7 +419,8 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
                     break;
                 }
             if (!comp) {
-                Error(octx.Where() + ": object '" + targetLabel + "' has no " + byType.key() + " component to override");
+                Error(octx.Where() + ": object '" + targetLabel + "' has no " + byType.key() +
+                      " component to override");
                 continue;
             }
             // An override replaces the authored value of the field as a whole,

@@ -14,15 +14,22 @@ namespace engine {
 
 std::string JsonKind(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -145,7 +152,8 @@ json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
     if (!ContentPaths::IsCanonical(path, &why)) ctx.Fail("bad content path \"" + path + "\": " + why);
     const std::filesystem::path file = ContentPaths::Resolve(path);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) ctx.Fail("no content file " + path + " (looked in " + file.string() + ")");
+    if (!std::filesystem::is_regular_file(file, ec))
+        ctx.Fail("no content file " + path + " (looked in " + file.string() + ")");
     std::ifstream in(file, std::ios::binary);
     if (!in) ctx.Fail("cannot open content file " + path);
     in.seekg(0, std::ios::end);

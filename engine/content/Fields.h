@@ -17,19 +17,18 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/LoadContext.h"
 #include "engine/core/CloneContext.h"
@@ -107,7 +106,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         if (v.is_number_integer()) {
             auto i = v.get<long long>();
             if (i < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (i > 0 && static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                (i > 0 &&
+                 static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
                 ctx.Fail("value " + v.dump() + " is out of range");
             out = static_cast<T>(i);
             return;
@@ -157,7 +157,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::val
                 return;
             }
         std::string allowed;
-        for (const auto& [n, value] : EnumTraits<E>::Values()) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
+        for (const auto& [n, value] : EnumTraits<E>::Values())
+            allowed += (allowed.empty() ? "" : ", ") + std::string(n);
         ctx.Fail("unknown name \"" + name + "\" (expected one of " + allowed + ")");
     }
     static void Copy(const E& s, E& d, CloneContext&) { d = s; }
@@ -472,23 +473,23 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
 
 // Registers a component or record type; the block that follows describes it
 // through `b` (a TypeBuilder<Type_>). Put it in the type's .cpp file.
-#define ZARNEL_REGISTER(Type_, Name_)                                                                        \
-    static void ZARNEL_CAT(zarnelDescribe_, __LINE__)(::engine::TypeBuilder<Type_> & b);                     \
-    const ::engine::TypeInfo& Type_::StaticType() {                                                          \
-        static const ::engine::TypeInfo& info =                                                              \
-            ::engine::RegisterType<Type_>(Name_, &ZARNEL_CAT(zarnelDescribe_, __LINE__));                    \
-        return info;                                                                                         \
-    }                                                                                                        \
+#define ZARNEL_REGISTER(Type_, Name_)                                                                         \
+    static void ZARNEL_CAT(zarnelDescribe_, __LINE__)(::engine::TypeBuilder<Type_> & b);                      \
+    const ::engine::TypeInfo& Type_::StaticType() {                                                           \
+        static const ::engine::TypeInfo& info =                                                               \
+            ::engine::RegisterType<Type_>(Name_, &ZARNEL_CAT(zarnelDescribe_, __LINE__));                     \
+        return info;                                                                                          \
+    }                                                                                                         \
     [[maybe_unused]] static const bool ZARNEL_CAT(zarnelRegistered_, __LINE__) = (Type_::StaticType(), true); \
     static void ZARNEL_CAT(zarnelDescribe_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type_> & b)
 
 // Lets an enum be authored by name: ZARNEL_ENUM(PackName, {"PULSATING", PackName::PULSATING}, …)
 // at global scope, after the enum.
-#define ZARNEL_ENUM(Enum_, ...)                                                              \
-    template <>                                                                              \
-    struct engine::EnumTraits<Enum_> {                                                       \
-        static const std::vector<std::pair<std::string_view, Enum_>>& Values() {             \
+#define ZARNEL_ENUM(Enum_, ...)                                                               \
+    template <>                                                                               \
+    struct engine::EnumTraits<Enum_> {                                                        \
+        static const std::vector<std::pair<std::string_view, Enum_>>& Values() {              \
             static const std::vector<std::pair<std::string_view, Enum_>> values{__VA_ARGS__}; \
-            return values;                                                                   \
-        }                                                                                    \
+            return values;                                                                    \
+        }                                                                                     \
     }

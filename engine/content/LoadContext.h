@@ -13,9 +13,9 @@ namespace engine {
 
 class LoadContext {
 public:
-    std::string file;       // content/scenes/…json
-    std::string object;     // object name (or id) being read
-    std::string component;  // component type being read
+    std::string file;                    // content/scenes/…json
+    std::string object;                  // object name (or id) being read
+    std::string component;               // component type being read
     std::vector<std::string> fieldPath;  // nested field names, outermost first
 
     // A reference waits until every object of the file exists; `assign`
@@ -34,7 +34,7 @@ public:
     // an object yet.
     struct PendingRef {
         std::string id;
-        std::string where;  // full location for the error message
+        std::string where;                    // full location for the error message
         std::function<bool(Object*)> assign;  // false: the target has the wrong type
         std::string expected;                 // type name for the message
         std::function<bool(const Object*)> accepts;

@@ -371,8 +371,7 @@ void World::RunStarts() {
     for (ObjectId id : pending) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (!c || c->started_) continue;
-        if (!c->isActiveAndEnabled())
-            continue;  // OnEnable queues it again when it comes back
+        if (!c->isActiveAndEnabled()) continue;  // OnEnable queues it again when it comes back
         ready.push_back(c);
     }
     // Creation order breaks ties, as in every other phase: the order in

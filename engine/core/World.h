@@ -7,13 +7,12 @@
 // Destroy marks at once (lookups and Refs stop finding the object) and frees
 // in EndOfFrame, after OnDisable and OnDestroy ran.
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"

@@ -1,11 +1,11 @@
 #include "engine/render/Font.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "engine/core/Log.h"
 
@@ -254,7 +254,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
             // ascent line at its top row and the pen at column -min(minx, 0).
             int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
             auto alpha = [s](int x, int y) {
-                const auto* row = static_cast<const Uint32*>(static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+                const auto* row = static_cast<const Uint32*>(
+                    static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
                 return static_cast<std::uint8_t>(row[x] >> 24);
             };
             for (int y = 0; y < s->h; ++y)
@@ -275,8 +276,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
                     // top bitmap row goes to the highest atlas row of its cell.
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x)
-                            px[static_cast<std::size_t>(ay + h - 1 - y) * kAtlasWidth + static_cast<std::size_t>(ax + x)] =
-                                alpha(x0 + x, y0 + y);
+                            px[static_cast<std::size_t>(ay + h - 1 - y) * kAtlasWidth +
+                               static_cast<std::size_t>(ax + x)] = alpha(x0 + x, y0 + y);
                     texture_.MarkDirty();
                     g.size = {static_cast<float>(w), static_cast<float>(h)};
                     g.offset = {static_cast<float>(x0 + std::min(minx, 0)), baseline - static_cast<float>(y1 + 1)};
@@ -299,7 +300,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
 
 float GlyphAtlas::Kerning(char32_t left, char32_t right) {
     if (!primary_) return 0.f;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(primary_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+    return static_cast<float>(
+        TTF_GetFontKerningSizeGlyphs32(primary_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/LineRenderer.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Transform.h"

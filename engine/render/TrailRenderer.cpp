@@ -1,7 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
