@@ -144,7 +144,13 @@ void World::DestroyImmediate(Object* object) {
     std::vector<ObjectId> mine;
     mine.swap(destroyQueue_);
     destroyQueue_ = std::move(saved);
-    for (ObjectId id : mine) {
+    // One pass only: whatever OnDestroy destroys here waits in the frame's
+    // queue like any other destroy.
+    FreeQueued(mine);
+}
+
+void World::FreeQueued(const std::vector<ObjectId>& ids) {
+    for (ObjectId id : ids) {
         Object* o = Object::ResolveAny(id);
         if (auto* go = dynamic_cast<GameObject*>(o))
             FreeObject(go);
@@ -153,6 +159,18 @@ void World::DestroyImmediate(Object* object) {
     }
     std::erase_if(components_, [](Component* c) { return c == nullptr; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+}
+
+void World::DrainDestroyQueue() {
+    // OnDestroy may destroy more; keep going until the queue is dry. Each
+    // pass swaps the queue out first, so what a pass destroys lands in the
+    // next one, after everything already queued.
+    std::vector<ObjectId> queue;
+    while (!destroyQueue_.empty()) {
+        queue.swap(destroyQueue_);
+        FreeQueued(queue);
+        queue.clear();
+    }
 }
 
 void World::FreeComponent(Component* c) {
@@ -293,20 +311,7 @@ void World::SwitchScene(std::string path, int buildIndex) {
         if (go && go->IsAlive() && go->scene_ != kPersistentScene && !go->transform().parent()) Destroy(go.get());
     // Tear the old scene down now: its OnDisable/OnDestroy come before the
     // new scene's first Awake.
-    std::vector<ObjectId> queue;
-    while (!destroyQueue_.empty()) {
-        queue.swap(destroyQueue_);
-        for (ObjectId id : queue) {
-            Object* o = Object::ResolveAny(id);
-            if (auto* go = dynamic_cast<GameObject*>(o))
-                FreeObject(go);
-            else if (auto* c = dynamic_cast<Component*>(o))
-                FreeComponent(c);
-        }
-        queue.clear();
-    }
-    std::erase_if(components_, [](Component* c) { return c == nullptr; });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+    DrainDestroyQueue();
     activeScene_.handle = nextSceneHandle_++;
     activeScene_.path = std::move(path);
     activeScene_.buildIndex = buildIndex;
@@ -441,21 +446,7 @@ void World::EndOfFrame() {
         });
         for (const DelayedDestroy& d : due) Destroy(Object::Resolve(d.id));
     }
-    // OnDestroy may destroy more; keep going until the queue is dry.
-    std::vector<ObjectId> queue;
-    while (!destroyQueue_.empty()) {
-        queue.swap(destroyQueue_);
-        for (ObjectId id : queue) {
-            Object* o = Object::ResolveAny(id);
-            if (auto* go = dynamic_cast<GameObject*>(o))
-                FreeObject(go);
-            else if (auto* c = dynamic_cast<Component*>(o))
-                FreeComponent(c);
-        }
-        queue.clear();
-        std::erase_if(components_, [](Component* c) { return c == nullptr; });
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
-    }
+    DrainDestroyQueue();
     if (!endOfFrame_.empty()) {
         std::vector<std::function<void()>> calls;
         calls.swap(endOfFrame_);

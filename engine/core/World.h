@@ -138,6 +138,10 @@ private:
     void MarkDestroyed(GameObject& go);
     void FreeObject(GameObject* go);
     void FreeComponent(Component* c);
+    // Frees `ids` in order (OnDisable/OnDestroy first) and drops the freed
+    // slots from the object and component lists.
+    void FreeQueued(const std::vector<ObjectId>& ids);
+    void DrainDestroyQueue();
     void RunPhase(const std::vector<Component*>& list, void (Component::*method)(), const char* name);
     GameObject* CloneHierarchy(const GameObject& original, Transform* parent, class CloneContext& ctx,
                                std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
