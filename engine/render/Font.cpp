@@ -34,15 +34,14 @@ bool SameFamily(std::string a, std::string b) {
     return a == b;
 }
 
-// The file fontconfig matches for `family` at a weight, and whether its
-// family really is the one asked for (fontconfig always answers something).
-std::string MatchFile(const std::string& family, bool bold, bool* exact) {
-    *exact = false;
+// The file of fontconfig's best match for the request `ask` writes into an
+// empty pattern. fontconfig always answers something, so `accept` looks at
+// the match first and may refuse it (then the answer is "").
+template <typename Ask, typename Accept>
+std::string MatchFontFile(Ask&& ask, Accept&& accept) {
     if (!FcInit()) return {};
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    ask(pat);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
@@ -50,14 +49,30 @@ std::string MatchFile(const std::string& family, bool bold, bool* exact) {
     std::string file;
     if (match) {
         FcChar8* path = nullptr;
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-            if (SameFamily(reinterpret_cast<char*>(fam), family)) *exact = true;
+        if (accept(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<char*>(path);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
     return file;
+}
+
+// The file fontconfig matches for `family` at a weight, and whether its
+// family really is the one asked for.
+std::string MatchFile(const std::string& family, bool bold, bool* exact) {
+    *exact = false;
+    return MatchFontFile(
+        [&](FcPattern* pat) {
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+        },
+        [&](FcPattern* match) {
+            FcChar8* fam = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+                if (SameFamily(reinterpret_cast<char*>(fam), family)) *exact = true;
+            return true;  // a stand-in family still beats no font at all
+        });
 }
 
 }  // namespace
@@ -155,29 +170,19 @@ GlyphAtlas& Font::Atlas(int pixelSize, bool bold) {
 }
 
 std::string Font::FileWithCodepoint(char32_t codepoint) {
-    if (!FcInit()) return {};
-    FcPattern* pat = FcPatternCreate();
-    FcCharSet* set = FcCharSetCreate();
-    FcCharSetAddChar(set, static_cast<FcChar32>(codepoint));
-    FcPatternAddCharSet(pat, FC_CHARSET, set);
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string file;
-    if (match) {
-        FcCharSet* has = nullptr;
-        FcChar8* path = nullptr;
-        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-            FcCharSetHasChar(has, static_cast<FcChar32>(codepoint)) &&
-            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcCharSetDestroy(set);
-    FcPatternDestroy(pat);
-    return file;
+    const auto cp = static_cast<FcChar32>(codepoint);
+    return MatchFontFile(
+        [&](FcPattern* pat) {
+            FcCharSet* set = FcCharSetCreate();
+            FcCharSetAddChar(set, cp);
+            FcPatternAddCharSet(pat, FC_CHARSET, set);  // the pattern keeps its own reference
+            FcCharSetDestroy(set);
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        },
+        [&](FcPattern* match) {
+            FcCharSet* has = nullptr;
+            return FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp);
+        });
 }
 
 // ------------------------------------------------------------ GlyphAtlas --
