@@ -75,6 +75,10 @@ void ContentReader::Error(std::string message) {
     errors_.push_back(std::move(message));
 }
 
+void ContentReader::RecordWrongType(const LoadContext& ctx, const json& v, const char* expected) {
+    Error(ctx.Located(WrongTypeText(v, expected)));
+}
+
 std::size_t ContentReader::AddOrigin(std::string file, std::string object, std::string scope) {
     t_->origins.push_back({std::move(file), std::move(object), std::move(scope)});
     return t_->origins.size() - 1;
@@ -151,7 +155,7 @@ std::optional<std::size_t> ContentReader::ReadPlain(const json& el, const Scope&
     ctx.file = scope.file;
     ctx.object = Join(parentLabel, "?");
     if (!el.is_object()) {
-        Try([&] { WrongType(ctx, el, "an object {\"name\": …, \"components\": […]}"); });
+        RecordWrongType(ctx, el, "an object {\"name\": …, \"components\": […]}");
         return std::nullopt;
     }
     std::string id;
@@ -171,7 +175,7 @@ std::optional<std::size_t> ContentReader::ReadPlain(const json& el, const Scope&
         }
     if (el.contains("id") && !el["id"].is_string()) {
         LoadContext::FieldScope field(ctx, "id");
-        Try([&] { WrongType(ctx, el["id"], "an id string"); });
+        RecordWrongType(ctx, el["id"], "an id string");
     }
 
     const std::size_t index = t_->objects.size();
@@ -214,7 +218,7 @@ std::optional<std::size_t> ContentReader::ReadInstance(const json& el, const Sco
     {
         LoadContext::FieldScope field(ctx, "prefab");
         if (!prefab.is_string()) {
-            Try([&] { WrongType(ctx, prefab, "a prefab path \"content/prefabs/….json\""); });
+            RecordWrongType(ctx, prefab, "a prefab path \"content/prefabs/….json\"");
             return broken();
         }
         if (std::find(prefabStack_.begin(), prefabStack_.end(), path) != prefabStack_.end()) {
@@ -261,7 +265,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
     ctx.object = t_->origins[origin].object;
     if (!list.is_array()) {
         LoadContext::FieldScope field(ctx, "components");
-        Try([&] { WrongType(ctx, list, "a list of components"); });
+        RecordWrongType(ctx, list, "a list of components");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -277,7 +281,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
             LoadContext::FieldScope field(ctx, "components");
             LoadContext::FieldScope index(ctx, Index(i));
             LoadContext::FieldScope type(ctx, "type");
-            Try([&] { WrongType(ctx, c["type"], "a component type name"); });
+            RecordWrongType(ctx, c["type"], "a component type name");
             continue;
         }
         const std::string typeName = c["type"].get<std::string>();
@@ -309,7 +313,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
                            ctx);
             } else {
                 LoadContext::FieldScope field(ctx, "id");
-                Try([&] { WrongType(ctx, c["id"], "an id string"); });
+                RecordWrongType(ctx, c["id"], "an id string");
             }
         }
         if (c.contains("enabled")) {
@@ -320,7 +324,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
             const json& fields = c["fields"];
             if (!fields.is_object()) {
                 LoadContext::FieldScope field(ctx, "fields");
-                Try([&] { WrongType(ctx, fields, "an object of field values"); });
+                RecordWrongType(ctx, fields, "an object of field values");
             } else {
                 for (auto it = fields.begin(); it != fields.end(); ++it) rc.fields.push_back({it.key(), &*it, origin});
             }
@@ -336,7 +340,7 @@ void ContentReader::ReadChildren(std::size_t object, const json& list, const Sco
         ctx.file = scope.file;
         ctx.object = label;
         LoadContext::FieldScope field(ctx, "children");
-        Try([&] { WrongType(ctx, list, "a list of child objects"); });
+        RecordWrongType(ctx, list, "a list of child objects");
         return;
     }
     for (const json& child : list)
@@ -370,7 +374,7 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
     ctx.object = instanceLabel;
     LoadContext::FieldScope field(ctx, "overrides");
     if (!overrides.is_object()) {
-        Try([&] { WrongType(ctx, overrides, "an object {\"child/path\": {\"Type\": {field: value}}}"); });
+        RecordWrongType(ctx, overrides, "an object {\"child/path\": {\"Type\": {field: value}}}");
         return;
     }
     for (auto entry = overrides.begin(); entry != overrides.end(); ++entry) {
@@ -383,7 +387,7 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
             continue;
         }
         if (!entry->is_object()) {
-            Try([&] { WrongType(ctx, *entry, "an object {\"Type\": {field: value}}"); });
+            RecordWrongType(ctx, *entry, "an object {\"Type\": {field: value}}");
             continue;
         }
         const std::string targetLabel = path.empty() ? instanceLabel : instanceLabel + "/" + path;
@@ -395,7 +399,7 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
             octx.component = byType.key();
             const json& values = *byType;
             if (!values.is_object()) {
-                Try([&] { WrongType(octx, values, "an object of field values"); });
+                RecordWrongType(octx, values, "an object of field values");
                 continue;
             }
             ObjectDef& obj = t_->objects[*target];
@@ -474,7 +478,7 @@ std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& pat
     const json* doc = nullptr;
     if (!Try([&] { doc = LoadDoc(path, ctx); })) return nullptr;
     if (!doc->is_object() || !doc->contains("objects")) {
-        Try([&] { WrongType(ctx, *doc, "a scene {\"objects\": [...]}"); });
+        RecordWrongType(ctx, *doc, "a scene {\"objects\": [...]}");
         return nullptr;
     }
     for (auto it = doc->begin(); it != doc->end(); ++it)
@@ -485,7 +489,7 @@ std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& pat
     const json& list = (*doc)["objects"];
     if (!list.is_array()) {
         LoadContext::FieldScope field(ctx, "objects");
-        Try([&] { WrongType(ctx, list, "a list of objects"); });
+        RecordWrongType(ctx, list, "a list of objects");
         return nullptr;
     }
     const Scope scope{path, ""};

@@ -63,6 +63,9 @@ private:
     std::unique_ptr<ContentTemplate> Finish(std::size_t errorsBefore);
 
     void Error(std::string message);
+    // Records the error WrongType would throw, for a structure the reader
+    // skips over and goes on past.
+    void RecordWrongType(const LoadContext& ctx, const json& v, const char* expected);
     // Runs `fn`, turning a ContentError into a recorded error; false when it failed.
     template <typename F>
     bool Try(F&& fn) {

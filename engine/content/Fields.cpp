@@ -39,11 +39,13 @@ bool TypeIsA(const TypeInfo& type, const TypeInfo& base) {
     return false;
 }
 
-void WrongType(LoadContext& ctx, const json& v, const char* expected) {
+std::string WrongTypeText(const json& v, const char* expected) {
     std::string shown = v.dump();
     if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    ctx.Fail(std::string("expected ") + expected + ", found " + JsonKind(v) + " " + shown);
+    return std::string("expected ") + expected + ", found " + JsonKind(v) + " " + shown;
 }
+
+void WrongType(LoadContext& ctx, const json& v, const char* expected) { ctx.Fail(WrongTypeText(v, expected)); }
 
 void ReadFloats(float* out, int n, int minimum, const json& v, LoadContext& ctx, const char* what) {
     if (!v.is_array() || static_cast<int>(v.size()) < minimum || static_cast<int>(v.size()) > n)

@@ -86,6 +86,9 @@ struct FieldCodec;
 std::string JsonKind(const json& v);
 // True when `type` is `base` or registered it through Base<…>().
 bool TypeIsA(const TypeInfo& type, const TypeInfo& base);
+// "expected <expected>, found <kind> <value>", with a long value cut short.
+std::string WrongTypeText(const json& v, const char* expected);
+// Fails `ctx` with WrongTypeText.
 [[noreturn]] void WrongType(LoadContext& ctx, const json& v, const char* expected);
 
 // ---- scalars ----

@@ -44,6 +44,9 @@ public:
     std::vector<PendingRef> pendingRefs;
 
     std::string Where() const;
+    // "<where>: <what>", the form of every content error message.
+    std::string Located(const std::string& what) const;
+    // Throws a ContentError with Located(what).
     [[noreturn]] void Fail(const std::string& what) const;
     void DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign);
     // The full form; `where` is filled in from the current location.
