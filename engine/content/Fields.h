@@ -2,11 +2,28 @@
 // Fields: how authored JSON values become component and record fields, and
 // the TypeBuilder that registers a type's fields by name.
 //
-//   ZARNEL_REGISTER_COMPONENT(PlayerMovement, "PlayerMovement") {
-//       b.Order(-10)
-//        .Field("maxMoves", &PlayerMovement::maxMoves)
-//        .Field("settings", &PlayerMovement::settings);
+// A component declares its type in the class (a plain record read from
+// content uses ZARNEL_RECORD the same way) and describes it in its .cpp:
+//
+//   // PlayerMovement.h
+//   class PlayerMovement : public engine::Component {
+//       ZARNEL_COMPONENT(PlayerMovement)
+//   public:
+//       static constexpr int kExecutionOrder = 11;
+//       engine::Ref<engine::Rigidbody2D> body;
+//       // A ZARNEL_RECORD type kept in its own asset file.
+//       std::shared_ptr<PlayerMovSettings> movSettings;
+//   };
+//
+//   // PlayerMovement.cpp
+//   ZARNEL_REGISTER(PlayerMovement, "PlayerMovement") {
+//       b.Order(PlayerMovement::kExecutionOrder)
+//           .Field("body", &PlayerMovement::body)
+//           .Field("movSettings", &PlayerMovement::movSettings);
 //   }
+//
+// A subclass starts its description with b.Base<Parent>() to take over the
+// parent's fields (LineRenderer does so with RendererComponent).
 //
 // JSON forms: numbers, booleans and strings as themselves; enums by name
 // ("PULSATING"); vectors as arrays [x, y(, z, w)]; colours as [r, g, b(, a)]
