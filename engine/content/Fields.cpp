@@ -1,8 +1,5 @@
 #include "engine/content/Fields.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -100,14 +97,6 @@ void ReadRecordFields(const TypeInfo& type, void* object, const json& v, LoadCon
 void CopyRecordFields(const TypeInfo& type, const void* src, void* dst, CloneContext& ctx) {
     for (const FieldInfo& f : type.fields)
         if (f.copy) f.copy(src, dst, ctx);
-}
-
-std::string DemangledName(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : type.name();
-    std::free(name);
-    return out;
 }
 
 namespace {

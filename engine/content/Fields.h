@@ -243,19 +243,7 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // ---- references ----
-// A readable name of a type for messages: the registered name when it has
-// one, else the demangled C++ name.
-std::string DemangledName(const std::type_info& type);
-template <typename T>
-std::string RefTypeName() {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return "GameObject";
-    } else if constexpr (requires { T::StaticType(); }) {
-        return T::StaticType().name;
-    } else {
-        return DemangledName(typeid(T));
-    }
-}
+// (RefTypeName, in Ref.h, names the target type in messages.)
 
 template <typename T>
 struct FieldCodec<Ref<T>> {
