@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -89,7 +88,8 @@ void ParticleSystem::EmitOne() {
                 dir = out;
                 break;
             }
-            case ParticleShapeType::Point: break;
+            case ParticleShapeType::Point:
+                break;
         }
         if (shape.randomDirectionAmount > 0.f) {
             const float angle = Random01() * glm::two_pi<float>();
