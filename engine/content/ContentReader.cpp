@@ -19,11 +19,11 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {
-    "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "comment"};
-constexpr std::string_view kInstanceKeys[] = {
-    "prefab", "id",    "name",       "tag",      "layer",     "active", "position",
-    "rotation", "scale", "components", "children", "overrides", "comment"};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active", "position",
+                                            "rotation", "scale", "components", "children", "comment"};
+constexpr std::string_view kInstanceKeys[] = {"prefab",   "id",        "name",     "tag",   "layer",
+                                              "active",   "position",  "rotation", "scale", "components",
+                                              "children", "overrides", "comment"};
 constexpr std::string_view kComponentKeys[] = {"type", "id", "enabled", "fields", "comment"};
 constexpr std::string_view kGameObjectOverrideKeys[] = {"name", "tag", "layer", "active"};
 constexpr std::string_view kTransformOverrideKeys[] = {"position", "rotation", "scale"};
@@ -59,7 +59,9 @@ std::string Index(std::size_t i) {
     return s;
 }
 
-std::string Join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
 
 }  // namespace
 
@@ -71,6 +73,10 @@ void ContentReader::Error(std::string message) {
         return;
     }
     errors_.push_back(std::move(message));
+}
+
+void ContentReader::RecordWrongType(const LoadContext& ctx, const json& v, const char* expected) {
+    Error(ctx.Located(WrongTypeText(v, expected)));
 }
 
 std::size_t ContentReader::AddOrigin(std::string file, std::string object, std::string scope) {
@@ -95,8 +101,8 @@ void ContentReader::RegisterId(const std::string& id, const Scope& scope, Target
     if (!inserted) Error(ctx.Where() + ": duplicate id \"" + id + "\" (already used by " + it->second.label + ")");
 }
 
-std::optional<std::size_t> ContentReader::ReadElement(const json& el, const Scope& scope, const std::string& parentLabel,
-                                                      int depth) {
+std::optional<std::size_t> ContentReader::ReadElement(const json& el, const Scope& scope,
+                                                      const std::string& parentLabel, int depth) {
     if (depth > SceneLoader::kMaxObjectDepth) {
         Error(scope.file + ", object '" + parentLabel + "': objects nest deeper than " +
               std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
@@ -149,7 +155,7 @@ std::optional<std::size_t> ContentReader::ReadPlain(const json& el, const Scope&
     ctx.file = scope.file;
     ctx.object = Join(parentLabel, "?");
     if (!el.is_object()) {
-        Try([&] { WrongType(ctx, el, "an object {\"name\": …, \"components\": […]}"); });
+        RecordWrongType(ctx, el, "an object {\"name\": …, \"components\": […]}");
         return std::nullopt;
     }
     std::string id;
@@ -169,7 +175,7 @@ std::optional<std::size_t> ContentReader::ReadPlain(const json& el, const Scope&
         }
     if (el.contains("id") && !el["id"].is_string()) {
         LoadContext::FieldScope field(ctx, "id");
-        Try([&] { WrongType(ctx, el["id"], "an id string"); });
+        RecordWrongType(ctx, el["id"], "an id string");
     }
 
     const std::size_t index = t_->objects.size();
@@ -194,7 +200,7 @@ std::optional<std::size_t> ContentReader::ReadInstance(const json& el, const Sco
     std::string label = id;
     if (label.empty())
         label = Join(parentLabel, el.contains("name") && el["name"].is_string() ? el["name"].get<std::string>()
-                                                                                  : "instance of " + path);
+                                                                                : "instance of " + path);
     ctx.object = label;
 
     for (auto it = el.begin(); it != el.end(); ++it)
@@ -212,7 +218,7 @@ std::optional<std::size_t> ContentReader::ReadInstance(const json& el, const Sco
     {
         LoadContext::FieldScope field(ctx, "prefab");
         if (!prefab.is_string()) {
-            Try([&] { WrongType(ctx, prefab, "a prefab path \"content/prefabs/….json\""); });
+            RecordWrongType(ctx, prefab, "a prefab path \"content/prefabs/….json\"");
             return broken();
         }
         if (std::find(prefabStack_.begin(), prefabStack_.end(), path) != prefabStack_.end()) {
@@ -259,7 +265,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
     ctx.object = t_->origins[origin].object;
     if (!list.is_array()) {
         LoadContext::FieldScope field(ctx, "components");
-        Try([&] { WrongType(ctx, list, "a list of components"); });
+        RecordWrongType(ctx, list, "a list of components");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -275,7 +281,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
             LoadContext::FieldScope field(ctx, "components");
             LoadContext::FieldScope index(ctx, Index(i));
             LoadContext::FieldScope type(ctx, "type");
-            Try([&] { WrongType(ctx, c["type"], "a component type name"); });
+            RecordWrongType(ctx, c["type"], "a component type name");
             continue;
         }
         const std::string typeName = c["type"].get<std::string>();
@@ -307,7 +313,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
                            ctx);
             } else {
                 LoadContext::FieldScope field(ctx, "id");
-                Try([&] { WrongType(ctx, c["id"], "an id string"); });
+                RecordWrongType(ctx, c["id"], "an id string");
             }
         }
         if (c.contains("enabled")) {
@@ -318,7 +324,7 @@ void ContentReader::ReadComponents(std::size_t object, const json& list, const S
             const json& fields = c["fields"];
             if (!fields.is_object()) {
                 LoadContext::FieldScope field(ctx, "fields");
-                Try([&] { WrongType(ctx, fields, "an object of field values"); });
+                RecordWrongType(ctx, fields, "an object of field values");
             } else {
                 for (auto it = fields.begin(); it != fields.end(); ++it) rc.fields.push_back({it.key(), &*it, origin});
             }
@@ -334,7 +340,7 @@ void ContentReader::ReadChildren(std::size_t object, const json& list, const Sco
         ctx.file = scope.file;
         ctx.object = label;
         LoadContext::FieldScope field(ctx, "children");
-        Try([&] { WrongType(ctx, list, "a list of child objects"); });
+        RecordWrongType(ctx, list, "a list of child objects");
         return;
     }
     for (const json& child : list)
@@ -368,7 +374,7 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
     ctx.object = instanceLabel;
     LoadContext::FieldScope field(ctx, "overrides");
     if (!overrides.is_object()) {
-        Try([&] { WrongType(ctx, overrides, "an object {\"child/path\": {\"Type\": {field: value}}}"); });
+        RecordWrongType(ctx, overrides, "an object {\"child/path\": {\"Type\": {field: value}}}");
         return;
     }
     for (auto entry = overrides.begin(); entry != overrides.end(); ++entry) {
@@ -376,11 +382,12 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
         LoadContext::FieldScope at(ctx, "[\"" + path + "\"]");
         const std::optional<std::size_t> target = FindByPath(root, path);
         if (!target) {
-            Error(ctx.Where() + ": the prefab has no child object \"" + path + "\" (paths are child names joined by '/')");
+            Error(ctx.Where() + ": the prefab has no child object \"" + path +
+                  "\" (paths are child names joined by '/')");
             continue;
         }
         if (!entry->is_object()) {
-            Try([&] { WrongType(ctx, *entry, "an object {\"Type\": {field: value}}"); });
+            RecordWrongType(ctx, *entry, "an object {\"Type\": {field: value}}");
             continue;
         }
         const std::string targetLabel = path.empty() ? instanceLabel : instanceLabel + "/" + path;
@@ -392,7 +399,7 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
             octx.component = byType.key();
             const json& values = *byType;
             if (!values.is_object()) {
-                Try([&] { WrongType(octx, values, "an object of field values"); });
+                RecordWrongType(octx, values, "an object of field values");
                 continue;
             }
             ObjectDef& obj = t_->objects[*target];
@@ -403,7 +410,8 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
                 for (auto it = values.begin(); it != values.end(); ++it)
                     if (!Allowed(allowed, it.key())) {
                         LoadContext::FieldScope f(octx, it.key());
-                        Error(octx.Where() + ": unknown field of " + byType.key() + " (it has " + KeyList(allowed) + ")");
+                        Error(octx.Where() + ": unknown field of " + byType.key() + " (it has " + KeyList(allowed) +
+                              ")");
                     }
                 ReadObjectKeys(obj, values, octx);
                 continue;
@@ -415,7 +423,8 @@ void ContentReader::ApplyOverrides(std::size_t root, const json& overrides, cons
                     break;
                 }
             if (!comp) {
-                Error(octx.Where() + ": object '" + targetLabel + "' has no " + byType.key() + " component to override");
+                Error(octx.Where() + ": object '" + targetLabel + "' has no " + byType.key() +
+                      " component to override");
                 continue;
             }
             // An override replaces the authored value of the field as a whole,
@@ -469,7 +478,7 @@ std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& pat
     const json* doc = nullptr;
     if (!Try([&] { doc = LoadDoc(path, ctx); })) return nullptr;
     if (!doc->is_object() || !doc->contains("objects")) {
-        Try([&] { WrongType(ctx, *doc, "a scene {\"objects\": [...]}"); });
+        RecordWrongType(ctx, *doc, "a scene {\"objects\": [...]}");
         return nullptr;
     }
     for (auto it = doc->begin(); it != doc->end(); ++it)
@@ -480,7 +489,7 @@ std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& pat
     const json& list = (*doc)["objects"];
     if (!list.is_array()) {
         LoadContext::FieldScope field(ctx, "objects");
-        Try([&] { WrongType(ctx, list, "a list of objects"); });
+        RecordWrongType(ctx, list, "a list of objects");
         return nullptr;
     }
     const Scope scope{path, ""};

@@ -16,12 +16,11 @@
 // their plain ids. An instance without an id keeps its inner ids private.
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentTemplate.h"
 #include "engine/content/LoadContext.h"
@@ -48,7 +47,8 @@ private:
     };
 
     const json* LoadDoc(const std::string& path, LoadContext& ctx);
-    std::optional<std::size_t> ReadElement(const json& el, const Scope& scope, const std::string& parentLabel, int depth);
+    std::optional<std::size_t> ReadElement(const json& el, const Scope& scope, const std::string& parentLabel,
+                                           int depth);
     std::optional<std::size_t> ReadPlain(const json& el, const Scope& scope, const std::string& parentLabel, int depth);
     std::optional<std::size_t> ReadInstance(const json& el, const Scope& scope, const std::string& parentLabel,
                                             int depth);
@@ -63,6 +63,9 @@ private:
     std::unique_ptr<ContentTemplate> Finish(std::size_t errorsBefore);
 
     void Error(std::string message);
+    // Records the error WrongType would throw, for a structure the reader
+    // skips over and goes on past.
+    void RecordWrongType(const LoadContext& ctx, const json& v, const char* expected);
     // Runs `fn`, turning a ContentError into a recorded error; false when it failed.
     template <typename F>
     bool Try(F&& fn) {

@@ -1,8 +1,5 @@
 #include "engine/content/Fields.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,15 +12,22 @@ namespace engine {
 
 std::string JsonKind(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -33,11 +37,13 @@ bool TypeIsA(const TypeInfo& type, const TypeInfo& base) {
     return false;
 }
 
-void WrongType(LoadContext& ctx, const json& v, const char* expected) {
+std::string WrongTypeText(const json& v, const char* expected) {
     std::string shown = v.dump();
     if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    ctx.Fail(std::string("expected ") + expected + ", found " + JsonKind(v) + " " + shown);
+    return std::string("expected ") + expected + ", found " + JsonKind(v) + " " + shown;
 }
+
+void WrongType(LoadContext& ctx, const json& v, const char* expected) { ctx.Fail(WrongTypeText(v, expected)); }
 
 void ReadFloats(float* out, int n, int minimum, const json& v, LoadContext& ctx, const char* what) {
     if (!v.is_array() || static_cast<int>(v.size()) < minimum || static_cast<int>(v.size()) > n)
@@ -94,14 +100,6 @@ void CopyRecordFields(const TypeInfo& type, const void* src, void* dst, CloneCon
         if (f.copy) f.copy(src, dst, ctx);
 }
 
-std::string DemangledName(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : type.name();
-    std::free(name);
-    return out;
-}
-
 namespace {
 std::map<std::pair<const TypeInfo*, std::string>, MethodArgCheck, std::less<>>& MethodArgChecks() {
     static std::map<std::pair<const TypeInfo*, std::string>, MethodArgCheck, std::less<>> checks;
@@ -148,7 +146,8 @@ json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
     if (!ContentPaths::IsCanonical(path, &why)) ctx.Fail("bad content path \"" + path + "\": " + why);
     const std::filesystem::path file = ContentPaths::Resolve(path);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) ctx.Fail("no content file " + path + " (looked in " + file.string() + ")");
+    if (!std::filesystem::is_regular_file(file, ec))
+        ctx.Fail("no content file " + path + " (looked in " + file.string() + ")");
     std::ifstream in(file, std::ios::binary);
     if (!in) ctx.Fail("cannot open content file " + path);
     in.seekg(0, std::ios::end);

@@ -2,11 +2,28 @@
 // Fields: how authored JSON values become component and record fields, and
 // the TypeBuilder that registers a type's fields by name.
 //
-//   ZARNEL_REGISTER_COMPONENT(PlayerMovement, "PlayerMovement") {
-//       b.Order(-10)
-//        .Field("maxMoves", &PlayerMovement::maxMoves)
-//        .Field("settings", &PlayerMovement::settings);
+// A component declares its type in the class (a plain record read from
+// content uses ZARNEL_RECORD the same way) and describes it in its .cpp:
+//
+//   // PlayerMovement.h
+//   class PlayerMovement : public engine::Component {
+//       ZARNEL_COMPONENT(PlayerMovement)
+//   public:
+//       static constexpr int kExecutionOrder = 11;
+//       engine::Ref<engine::Rigidbody2D> body;
+//       // A ZARNEL_RECORD type kept in its own asset file.
+//       std::shared_ptr<PlayerMovSettings> movSettings;
+//   };
+//
+//   // PlayerMovement.cpp
+//   ZARNEL_REGISTER(PlayerMovement, "PlayerMovement") {
+//       b.Order(PlayerMovement::kExecutionOrder)
+//           .Field("body", &PlayerMovement::body)
+//           .Field("movSettings", &PlayerMovement::movSettings);
 //   }
+//
+// A subclass starts its description with b.Base<Parent>() to take over the
+// parent's fields (LineRenderer does so with RendererComponent).
 //
 // JSON forms: numbers, booleans and strings as themselves; enums by name
 // ("PULSATING"); vectors as arrays [x, y(, z, w)]; colours as [r, g, b(, a)]
@@ -17,19 +34,18 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/LoadContext.h"
 #include "engine/core/CloneContext.h"
@@ -86,6 +102,9 @@ struct FieldCodec;
 std::string JsonKind(const json& v);
 // True when `type` is `base` or registered it through Base<…>().
 bool TypeIsA(const TypeInfo& type, const TypeInfo& base);
+// "expected <expected>, found <kind> <value>", with a long value cut short.
+std::string WrongTypeText(const json& v, const char* expected);
+// Fails `ctx` with WrongTypeText.
 [[noreturn]] void WrongType(LoadContext& ctx, const json& v, const char* expected);
 
 // ---- scalars ----
@@ -106,7 +125,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         if (v.is_number_integer()) {
             auto i = v.get<long long>();
             if (i < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (i > 0 && static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                (i > 0 &&
+                 static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
                 ctx.Fail("value " + v.dump() + " is out of range");
             out = static_cast<T>(i);
             return;
@@ -156,7 +176,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::val
                 return;
             }
         std::string allowed;
-        for (const auto& [n, value] : EnumTraits<E>::Values()) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
+        for (const auto& [n, value] : EnumTraits<E>::Values())
+            allowed += (allowed.empty() ? "" : ", ") + std::string(n);
         ctx.Fail("unknown name \"" + name + "\" (expected one of " + allowed + ")");
     }
     static void Copy(const E& s, E& d, CloneContext&) { d = s; }
@@ -221,19 +242,7 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // ---- references ----
-// A readable name of a type for messages: the registered name when it has
-// one, else the demangled C++ name.
-std::string DemangledName(const std::type_info& type);
-template <typename T>
-std::string RefTypeName() {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return "GameObject";
-    } else if constexpr (requires { T::StaticType(); }) {
-        return T::StaticType().name;
-    } else {
-        return DemangledName(typeid(T));
-    }
-}
+// (RefTypeName, in Ref.h, names the target type in messages.)
 
 template <typename T>
 struct FieldCodec<Ref<T>> {
@@ -471,23 +480,23 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
 
 // Registers a component or record type; the block that follows describes it
 // through `b` (a TypeBuilder<Type_>). Put it in the type's .cpp file.
-#define ZARNEL_REGISTER(Type_, Name_)                                                                        \
-    static void ZARNEL_CAT(zarnelDescribe_, __LINE__)(::engine::TypeBuilder<Type_> & b);                     \
-    const ::engine::TypeInfo& Type_::StaticType() {                                                          \
-        static const ::engine::TypeInfo& info =                                                              \
-            ::engine::RegisterType<Type_>(Name_, &ZARNEL_CAT(zarnelDescribe_, __LINE__));                    \
-        return info;                                                                                         \
-    }                                                                                                        \
+#define ZARNEL_REGISTER(Type_, Name_)                                                                         \
+    static void ZARNEL_CAT(zarnelDescribe_, __LINE__)(::engine::TypeBuilder<Type_> & b);                      \
+    const ::engine::TypeInfo& Type_::StaticType() {                                                           \
+        static const ::engine::TypeInfo& info =                                                               \
+            ::engine::RegisterType<Type_>(Name_, &ZARNEL_CAT(zarnelDescribe_, __LINE__));                     \
+        return info;                                                                                          \
+    }                                                                                                         \
     [[maybe_unused]] static const bool ZARNEL_CAT(zarnelRegistered_, __LINE__) = (Type_::StaticType(), true); \
     static void ZARNEL_CAT(zarnelDescribe_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type_> & b)
 
 // Lets an enum be authored by name: ZARNEL_ENUM(PackName, {"PULSATING", PackName::PULSATING}, …)
 // at global scope, after the enum.
-#define ZARNEL_ENUM(Enum_, ...)                                                              \
-    template <>                                                                              \
-    struct engine::EnumTraits<Enum_> {                                                       \
-        static const std::vector<std::pair<std::string_view, Enum_>>& Values() {             \
+#define ZARNEL_ENUM(Enum_, ...)                                                               \
+    template <>                                                                               \
+    struct engine::EnumTraits<Enum_> {                                                        \
+        static const std::vector<std::pair<std::string_view, Enum_>>& Values() {              \
             static const std::vector<std::pair<std::string_view, Enum_>> values{__VA_ARGS__}; \
-            return values;                                                                   \
-        }                                                                                    \
+            return values;                                                                    \
+        }                                                                                     \
     }

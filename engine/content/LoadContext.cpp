@@ -16,7 +16,9 @@ std::string LoadContext::Where() const {
     return w;
 }
 
-void LoadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
+std::string LoadContext::Located(const std::string& what) const { return Where() + ": " + what; }
+
+void LoadContext::Fail(const std::string& what) const { throw ContentError(Located(what)); }
 
 void LoadContext::DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign) {
     PendingRef ref;

@@ -13,9 +13,9 @@ namespace engine {
 
 class LoadContext {
 public:
-    std::string file;       // content/scenes/…json
-    std::string object;     // object name (or id) being read
-    std::string component;  // component type being read
+    std::string file;                    // content/scenes/…json
+    std::string object;                  // object name (or id) being read
+    std::string component;               // component type being read
     std::vector<std::string> fieldPath;  // nested field names, outermost first
 
     // A reference waits until every object of the file exists; `assign`
@@ -34,7 +34,7 @@ public:
     // an object yet.
     struct PendingRef {
         std::string id;
-        std::string where;  // full location for the error message
+        std::string where;                    // full location for the error message
         std::function<bool(Object*)> assign;  // false: the target has the wrong type
         std::string expected;                 // type name for the message
         std::function<bool(const Object*)> accepts;
@@ -44,6 +44,9 @@ public:
     std::vector<PendingRef> pendingRefs;
 
     std::string Where() const;
+    // "<where>: <what>", the form of every content error message.
+    std::string Located(const std::string& what) const;
+    // Throws a ContentError with Located(what).
     [[noreturn]] void Fail(const std::string& what) const;
     void DeferRef(std::string id, std::string expected, std::function<bool(Object*)> assign);
     // The full form; `where` is filled in from the current location.

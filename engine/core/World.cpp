@@ -134,7 +134,13 @@ void World::DestroyImmediate(Object* object) {
     std::vector<ObjectId> mine;
     mine.swap(destroyQueue_);
     destroyQueue_ = std::move(saved);
-    for (ObjectId id : mine) {
+    // One pass only: whatever OnDestroy destroys here waits in the frame's
+    // queue like any other destroy.
+    FreeQueued(mine);
+}
+
+void World::FreeQueued(const std::vector<ObjectId>& ids) {
+    for (ObjectId id : ids) {
         Object* o = Object::ResolveAny(id);
         if (auto* go = dynamic_cast<GameObject*>(o))
             FreeObject(go);
@@ -143,6 +149,18 @@ void World::DestroyImmediate(Object* object) {
     }
     std::erase_if(components_, [](Component* c) { return c == nullptr; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+}
+
+void World::DrainDestroyQueue() {
+    // OnDestroy may destroy more; keep going until the queue is dry. Each
+    // pass swaps the queue out first, so what a pass destroys lands in the
+    // next one, after everything already queued.
+    std::vector<ObjectId> queue;
+    while (!destroyQueue_.empty()) {
+        queue.swap(destroyQueue_);
+        FreeQueued(queue);
+        queue.clear();
+    }
 }
 
 void World::FreeComponent(Component* c) {
@@ -283,20 +301,7 @@ void World::SwitchScene(std::string path, int buildIndex) {
         if (go && go->IsAlive() && go->scene_ != kPersistentScene && !go->transform().parent()) Destroy(go.get());
     // Tear the old scene down now: its OnDisable/OnDestroy come before the
     // new scene's first Awake.
-    std::vector<ObjectId> queue;
-    while (!destroyQueue_.empty()) {
-        queue.swap(destroyQueue_);
-        for (ObjectId id : queue) {
-            Object* o = Object::ResolveAny(id);
-            if (auto* go = dynamic_cast<GameObject*>(o))
-                FreeObject(go);
-            else if (auto* c = dynamic_cast<Component*>(o))
-                FreeComponent(c);
-        }
-        queue.clear();
-    }
-    std::erase_if(components_, [](Component* c) { return c == nullptr; });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
+    DrainDestroyQueue();
     activeScene_.handle = nextSceneHandle_++;
     activeScene_.path = std::move(path);
     activeScene_.buildIndex = buildIndex;
@@ -361,8 +366,7 @@ void World::RunStarts() {
     for (ObjectId id : pending) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (!c || c->started_) continue;
-        if (!c->isActiveAndEnabled())
-            continue;  // OnEnable queues it again when it comes back
+        if (!c->isActiveAndEnabled()) continue;  // OnEnable queues it again when it comes back
         ready.push_back(c);
     }
     // Creation order breaks ties, as in every other phase: the order in
@@ -432,21 +436,7 @@ void World::EndOfFrame() {
         });
         for (const DelayedDestroy& d : due) Destroy(Object::Resolve(d.id));
     }
-    // OnDestroy may destroy more; keep going until the queue is dry.
-    std::vector<ObjectId> queue;
-    while (!destroyQueue_.empty()) {
-        queue.swap(destroyQueue_);
-        for (ObjectId id : queue) {
-            Object* o = Object::ResolveAny(id);
-            if (auto* go = dynamic_cast<GameObject*>(o))
-                FreeObject(go);
-            else if (auto* c = dynamic_cast<Component*>(o))
-                FreeComponent(c);
-        }
-        queue.clear();
-        std::erase_if(components_, [](Component* c) { return c == nullptr; });
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go == nullptr; });
-    }
+    DrainDestroyQueue();
     if (!endOfFrame_.empty()) {
         std::vector<std::function<void()>> calls;
         calls.swap(endOfFrame_);

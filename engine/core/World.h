@@ -9,13 +9,12 @@
 // Destroy marks at once (lookups and Refs stop finding the object) and frees
 // in EndOfFrame, after OnDisable and OnDestroy ran.
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
@@ -143,6 +142,10 @@ private:
     void MarkDestroyed(GameObject& go);
     void FreeObject(GameObject* go);
     void FreeComponent(Component* c);
+    // Frees `ids` in order (OnDisable/OnDestroy first) and drops the freed
+    // slots from the object and component lists.
+    void FreeQueued(const std::vector<ObjectId>& ids);
+    void DrainDestroyQueue();
     void RunPhase(const std::vector<Component*>& list, void (Component::*method)(), const char* name);
     GameObject* CloneHierarchy(const GameObject& original, Transform* parent, class CloneContext& ctx,
                                std::vector<std::pair<const GameObject*, GameObject*>>& pairs);

@@ -101,11 +101,13 @@ private:
     friend class SessionState;
     PhysicsWorld();
     void EnsureWorld();
+    // Bodies (PhysicsBodySync.cpp, with ApplyBodyFields and WriteBack).
     void CreateBody(Rigidbody2D& body);
     void DestroyBody(Rigidbody2D& body);
     void SyncBody(Rigidbody2D& body);
     void TeleportToTransform(Rigidbody2D& body);
     void ApplyMass(Rigidbody2D& body);
+    // Shapes (PhysicsShapeSync.cpp, with FindAttachTarget).
     void SyncCollider(Collider2D& collider);
     void Attach(Collider2D& collider);
     void RebuildShapes(Collider2D& collider, bool force);
@@ -114,6 +116,7 @@ private:
     void Detach(Collider2D& collider);
     void WakeBodiesTouching(b2Body& body);
     void ApplyMaterial(Collider2D& collider, float friction, float bounciness);
+    // The step (PhysicsWorld.cpp).
     void ApplyEffectors();
     void BeforeStep(float step);
     void AfterStep();

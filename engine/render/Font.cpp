@@ -1,11 +1,11 @@
 #include "engine/render/Font.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "engine/core/Log.h"
 
@@ -34,15 +34,14 @@ bool SameFamily(std::string a, std::string b) {
     return a == b;
 }
 
-// The file fontconfig matches for `family` at a weight, and whether its
-// family really is the one asked for (fontconfig always answers something).
-std::string MatchFile(const std::string& family, bool bold, bool* exact) {
-    *exact = false;
+// The file of fontconfig's best match for the request `ask` writes into an
+// empty pattern. fontconfig always answers something, so `accept` looks at
+// the match first and may refuse it (then the answer is "").
+template <typename Ask, typename Accept>
+std::string MatchFontFile(Ask&& ask, Accept&& accept) {
     if (!FcInit()) return {};
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    ask(pat);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
@@ -50,14 +49,30 @@ std::string MatchFile(const std::string& family, bool bold, bool* exact) {
     std::string file;
     if (match) {
         FcChar8* path = nullptr;
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-            if (SameFamily(reinterpret_cast<char*>(fam), family)) *exact = true;
+        if (accept(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<char*>(path);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
     return file;
+}
+
+// The file fontconfig matches for `family` at a weight, and whether its
+// family really is the one asked for.
+std::string MatchFile(const std::string& family, bool bold, bool* exact) {
+    *exact = false;
+    return MatchFontFile(
+        [&](FcPattern* pat) {
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+        },
+        [&](FcPattern* match) {
+            FcChar8* fam = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+                if (SameFamily(reinterpret_cast<char*>(fam), family)) *exact = true;
+            return true;  // a stand-in family still beats no font at all
+        });
 }
 
 }  // namespace
@@ -155,29 +170,19 @@ GlyphAtlas& Font::Atlas(int pixelSize, bool bold) {
 }
 
 std::string Font::FileWithCodepoint(char32_t codepoint) {
-    if (!FcInit()) return {};
-    FcPattern* pat = FcPatternCreate();
-    FcCharSet* set = FcCharSetCreate();
-    FcCharSetAddChar(set, static_cast<FcChar32>(codepoint));
-    FcPatternAddCharSet(pat, FC_CHARSET, set);
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string file;
-    if (match) {
-        FcCharSet* has = nullptr;
-        FcChar8* path = nullptr;
-        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-            FcCharSetHasChar(has, static_cast<FcChar32>(codepoint)) &&
-            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcCharSetDestroy(set);
-    FcPatternDestroy(pat);
-    return file;
+    const auto cp = static_cast<FcChar32>(codepoint);
+    return MatchFontFile(
+        [&](FcPattern* pat) {
+            FcCharSet* set = FcCharSetCreate();
+            FcCharSetAddChar(set, cp);
+            FcPatternAddCharSet(pat, FC_CHARSET, set);  // the pattern keeps its own reference
+            FcCharSetDestroy(set);
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        },
+        [&](FcPattern* match) {
+            FcCharSet* has = nullptr;
+            return FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp);
+        });
 }
 
 // ------------------------------------------------------------ GlyphAtlas --
@@ -254,7 +259,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
             // ascent line at its top row and the pen at column -min(minx, 0).
             int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
             auto alpha = [s](int x, int y) {
-                const auto* row = static_cast<const Uint32*>(static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+                const auto* row = static_cast<const Uint32*>(
+                    static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
                 return static_cast<std::uint8_t>(row[x] >> 24);
             };
             for (int y = 0; y < s->h; ++y)
@@ -275,8 +281,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
                     // top bitmap row goes to the highest atlas row of its cell.
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x)
-                            px[static_cast<std::size_t>(ay + h - 1 - y) * kAtlasWidth + static_cast<std::size_t>(ax + x)] =
-                                alpha(x0 + x, y0 + y);
+                            px[static_cast<std::size_t>(ay + h - 1 - y) * kAtlasWidth +
+                               static_cast<std::size_t>(ax + x)] = alpha(x0 + x, y0 + y);
                     texture_.MarkDirty();
                     g.size = {static_cast<float>(w), static_cast<float>(h)};
                     g.offset = {static_cast<float>(x0 + std::min(minx, 0)), baseline - static_cast<float>(y1 + 1)};
@@ -299,7 +305,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
 
 float GlyphAtlas::Kerning(char32_t left, char32_t right) {
     if (!primary_) return 0.f;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(primary_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+    return static_cast<float>(
+        TTF_GetFontKerningSizeGlyphs32(primary_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/LineRenderer.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Transform.h"
@@ -61,16 +60,7 @@ void LineRenderer::Draw(RenderContext& ctx) const {
         s.vertices[i * 2] = {p + glm::vec3(nrm, 0.f), {t, 0.f}, c, shape, {1.f, 1.f}};
         s.vertices[i * 2 + 1] = {p - glm::vec3(nrm, 0.f), {t, 1.f}, c, shape, {1.f, 1.f}};
     }
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        const std::uint32_t b = s.baseVertex + static_cast<std::uint32_t>(k * 2);
-        std::uint32_t* ix = s.indices + k * 6;
-        ix[0] = b;
-        ix[1] = b + 1;
-        ix[2] = b + 3;
-        ix[3] = b;
-        ix[4] = b + 3;
-        ix[5] = b + 2;
-    }
+    RibbonIndices(s.indices, s.baseVertex, n);
 }
 
 }  // namespace engine

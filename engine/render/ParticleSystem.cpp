@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/render/StripBuilder.h"
 
 namespace engine {
 
@@ -89,7 +89,8 @@ void ParticleSystem::EmitOne() {
                 dir = out;
                 break;
             }
-            case ParticleShapeType::Point: break;
+            case ParticleShapeType::Point:
+                break;
         }
         if (shape.randomDirectionAmount > 0.f) {
             const float angle = Random01() * glm::two_pi<float>();
@@ -206,13 +207,7 @@ void ParticleSystem::Draw(RenderContext& ctx) const {
         v[2] = {center + glm::vec3(h, h, 0.f), {1.f, 1.f}, c, shapeVec, {1.f, 1.f}};
         v[3] = {center + glm::vec3(-h, h, 0.f), {0.f, 1.f}, c, shapeVec, {1.f, 1.f}};
         const std::uint32_t b = span.baseVertex + static_cast<std::uint32_t>(i * 4);
-        std::uint32_t* ix = span.indices + i * 6;
-        ix[0] = b;
-        ix[1] = b + 1;
-        ix[2] = b + 2;
-        ix[3] = b;
-        ix[4] = b + 2;
-        ix[5] = b + 3;
+        QuadIndices(span.indices + i * 6, b, b + 1, b + 2, b + 3);
     }
 }
 

@@ -22,4 +22,12 @@ glm::vec2 RibbonNormal(const glm::vec3& prev, const glm::vec3& at, const glm::ve
     return {-t.y, t.x};
 }
 
+void RibbonIndices(std::uint32_t* indices, std::uint32_t baseVertex, std::size_t points) {
+    for (std::size_t k = 0; k + 1 < points; ++k) {
+        const std::uint32_t b = baseVertex + static_cast<std::uint32_t>(k * 2);
+        // b and b + 1 are this point's sides, b + 2 and b + 3 the next one's.
+        QuadIndices(indices + k * 6, b, b + 1, b + 3, b + 2);
+    }
+}
+
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
@@ -97,16 +96,7 @@ void TrailRenderer::Draw(RenderContext& ctx) const {
                 s.vertices[k * 2] = {p + glm::vec3(nrm, 0.f), {t, 0.f}, c, shape, {1.f, 1.f}};
                 s.vertices[k * 2 + 1] = {p - glm::vec3(nrm, 0.f), {t, 1.f}, c, shape, {1.f, 1.f}};
             }
-            for (int k = 0; k < segments; ++k) {
-                const std::uint32_t b = s.baseVertex + static_cast<std::uint32_t>(k * 2);
-                std::uint32_t* ix = s.indices + k * 6;
-                ix[0] = b;
-                ix[1] = b + 1;
-                ix[2] = b + 3;
-                ix[3] = b;
-                ix[4] = b + 3;
-                ix[5] = b + 2;
-            }
+            RibbonIndices(s.indices, s.baseVertex, count);
         }
         pieceStart = i;
     }

@@ -99,6 +99,11 @@ private:
     std::uint32_t size_ = 0;
 };
 
+// Shared by the pool's files: a time from content made safe (a warning
+// naming `what` for a bad one), and the linear progress through a cycle.
+float CleanSeconds(float seconds, const char* what);
+float CycleFraction(const TweenNode& n, std::int64_t loop, float position);
+
 class TweenPool {
 public:
     static TweenPool& Get();
@@ -151,6 +156,8 @@ private:
     void Advance(std::uint32_t slot, float dt);
     bool Startup(std::uint32_t slot, const Guard& g);
     bool MoveTo(std::uint32_t slot, std::int64_t loop, float position, const Guard& g);
+    // Sequences (TweenTimeline.cpp, with Add, AddCallback and AddInterval).
+    bool MoveSequence(std::uint32_t slot, std::int64_t loop, float position, const Guard& g);
     bool MoveTimeline(std::uint32_t slot, float to, bool inclusive, const Guard& g);
     bool GotoChild(std::uint32_t slot, float local, const Guard& g);
     bool Rewind(std::uint32_t slot, const Guard& g);

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/content/Fields.h"
 #include "tests/engine/core/CoreProbes.h"
 
@@ -76,7 +80,7 @@ TEST_F(Destroying, EveryHandleAndLookupMissesTheObjectFromTheMomentOfTheCall) {
     EXPECT_FALSE(toComponent);
     EXPECT_FALSE(toInterface);
     EXPECT_FALSE(toTransform);
-    EXPECT_FALSE(toChildProbe);  // children go with their parent
+    EXPECT_FALSE(toChildProbe);        // children go with their parent
     EXPECT_FALSE(toObject.IsUnset());  // dead is not the same as never set
     EXPECT_EQ(W().Find("doomed"), nullptr);
     EXPECT_EQ(W().FindWithTag("Enemy"), nullptr);
@@ -153,8 +157,7 @@ TEST_P(DelayedDestroy, CountsGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DelayedDestroy,
-                         ::testing::Values(DelayRow{1.f, 32}, DelayRow{0.5f, 64}, DelayRow{2.f, 16},
-                                           DelayRow{0.f, 0}));
+                         ::testing::Values(DelayRow{1.f, 32}, DelayRow{0.5f, 64}, DelayRow{2.f, 16}, DelayRow{0.f, 0}));
 
 TEST_F(Destroying, DeferredDestroyDisablesTheWholeSubtreeBeforeAnyOnDestroy) {
     auto* root = Make("root");
@@ -174,11 +177,53 @@ TEST_F(Destroying, DeferredDestroyDisablesTheWholeSubtreeBeforeAnyOnDestroy) {
     W().Destroy(root);
     Frames(1);
     // The marked objects get no more frame calls; the bystander does until its turn.
-    EXPECT_THAT(Journal(), ElementsAre("B.Update", "B.LateUpdate",                                   //
+    EXPECT_THAT(Journal(), ElementsAre("B.Update", "B.LateUpdate",                                  //
                                        "R.OnDisable", "C.OnDisable", "R.OnDestroy", "C.OnDestroy",  //
                                        "B.OnDisable", "B.OnDestroy"));
     EXPECT_FALSE(byRef);
     EXPECT_TRUE(W().Objects().empty());
+}
+
+// An OnDestroy that destroys another object (one that would survive a scene
+// switch): each way of destroying frees that one at its own time.
+TEST_F(Destroying, WhatAnOnDestroyDestroysGoesWhenTheWayOfDestroyingSays) {
+    struct Row {
+        const char* how;
+        std::function<void(engine::GameObject*)> destroy;
+        std::vector<std::string> atOnce, atFrameEnd;
+    };
+    const Row rows[] = {
+        {"Destroy: both at the end of the frame",
+         [](engine::GameObject* go) { W().Destroy(go); },
+         {},
+         {"B.Update", "B.LateUpdate", "G.OnDisable", "G.OnDestroy", "B.OnDisable", "B.OnDestroy"}},
+        {"DestroyImmediate: only its own object now",
+         [](engine::GameObject* go) { W().DestroyImmediate(go); },
+         {"G.OnDisable", "G.OnDestroy"},
+         {"B.OnDisable", "B.OnDestroy"}},
+        {"SwitchScene: both inside the switch",
+         [](engine::GameObject*) { W().SwitchScene("content/scenes/Next.json", 1); },
+         {"G.OnDisable", "G.OnDestroy", "B.OnDisable", "B.OnDestroy"},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        enginetest::StartCaseAfresh();
+        engine::Time::SetFixedDeltaTime(0.f);
+        auto* go = Make("go");
+        auto* bystander = Make("bystander");
+        W().DontDestroyOnLoad(*bystander);
+        AddProbe(*go, "G")->onDestroy = [&] { W().Destroy(bystander); };
+        AddProbe(*bystander, "B");
+        Frames(1);
+        Journal().clear();
+        row.destroy(go);
+        EXPECT_EQ(Journal(), row.atOnce);
+        Journal().clear();
+        Frames(1);
+        EXPECT_EQ(Journal(), row.atFrameEnd);
+        EXPECT_TRUE(W().Objects().empty());
+    }
 }
 
 TEST_F(Destroying, ObjectsLeaveWithTheirSceneUnlessMarkedToSurvive) {
