@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/replay/Replay.h"
-#include "game/effects/EffectManager.h"
 #include "game/level/LevelController.h"
 
 namespace solver_test {
@@ -28,9 +26,6 @@ struct ReplayWin {
 inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::string> buildList = {},
                             std::optional<std::vector<std::string>> persistent = std::nullopt) {
     ReplayWin result;
-    // Class-wide state a session does not own, as a fresh process has it.
-    EffectManager::ResetDurations();
-    engine::Audio::Use(nullptr);
     engine::HeadlessOptions options = engine::HeadlessOptions::For(replay);
     options.buildList = std::move(buildList);
     options.persistent = std::move(persistent);
@@ -48,7 +43,6 @@ inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::strin
             break;
         }
     }
-    EffectManager::ResetDurations();
     return result;
 }
 

@@ -83,7 +83,6 @@ TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
     engine::Log::SetEcho(false);
     const std::vector<std::string> replays = ShippedReplays();
     for (const std::string& scene : BuildList()) {
-        EffectManager::ResetDurations();
         engine::HeadlessRunner runner;
         std::string error;
         ASSERT_TRUE(runner.LoadScene(scene, &error)) << error;
@@ -94,7 +93,6 @@ TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
             << scene << " has no replay content/replays/" << name
             << ".json; write it with zarnel-solver --write-replays --pack PULSATING";
     }
-    EffectManager::ResetDurations();
     engine::Log::SetEcho(true);
     engine::Log::ClearBuffer();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Shared set-up of the animator suites: a fresh world and clock per case,
+// Shared set-up of the animator suites: the shared engine fixture with the
+// animator step in the frame loop,
 // controllers read from JSON text, and a component that counts the
 // animation events it receives.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/EngineTest.h"
 
 namespace animtest {
 
@@ -32,17 +34,9 @@ inline std::shared_ptr<engine::AnimatorController> ControllerFrom(const std::str
     return c;
 }
 
-class AnimatorFixture : public ::testing::Test {
+class AnimatorFixture : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::ClearBuffer();
-        engine::AnimatorSystem::Install();
-    }
-    void TearDown() override {
-        engine::AnimatorSystem::Uninstall();
-        engine::Log::ClearBuffer();
-    }
+    void SetUp() override { engine::AnimatorSystem::Install(); }
     engine::Animator& MakeAnimator(const std::string& controllerText, const char* name = "Menu") {
         root = engine::World::Get().CreateGameObject(name);
         auto* a = root->AddComponent<engine::Animator>();

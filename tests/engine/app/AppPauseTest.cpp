@@ -75,8 +75,6 @@ TEST(AppPause, ComponentsHearItAndTheSoundHoldsStill) {
     EXPECT_FALSE(audio->DevicePaused());
     EXPECT_EQ(probe->heard, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(source->isPlaying());
-
-    Audio::Use(nullptr);
 }
 
 }  // namespace

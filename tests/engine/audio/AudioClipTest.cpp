@@ -40,10 +40,7 @@ protected:
         dir_ = mkdtemp(t.data());
         AudioClip::SetGeneratedRoot(dir_.string());
     }
-    void TearDown() override {
-        AudioClip::SetGeneratedRoot("");
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };
 

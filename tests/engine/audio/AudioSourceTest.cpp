@@ -20,18 +20,11 @@ using audiotest::ToneClip;
 
 constexpr float kFrame = 1.f / 60.f;
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        Time::UseClock(std::make_shared<SimulatedClock>());
         UseNull(Audio::kDefaultMaxVoices);
-        AudioListener::SetVolume(1.f);
-        Log::ClearBuffer();
         source_ = Make("Speaker", ToneClip(0.5));
-    }
-    void TearDown() override {
-        Audio::Use(nullptr);
-        AudioListener::SetVolume(1.f);
     }
 
     void UseNull(int voices) {
@@ -45,9 +38,7 @@ protected:
         s->SetPriority(priority);
         return s;
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
-    }
+    static void Frames(int n) { RunFrames(n); }
 
     NullAudio* null_ = nullptr;
     AudioSource* source_ = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/support/EngineTest.h"
 
 namespace engine {
 namespace {
@@ -25,12 +26,10 @@ using namespace std::chrono_literals;
 // OpenAL Soft reads its drivers once per process, at its first call.
 void UseOpenAlNullDriver() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
-class OpenAlAudioTest : public ::testing::Test {
+class OpenAlAudioTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         UseOpenAlNullDriver();
-        Time::UseClock(std::make_shared<SimulatedClock>());
-        AudioListener::SetVolume(1.f);
         std::string error;
         std::unique_ptr<OpenAlAudio> backend = OpenAlAudio::Open(&error);
         ASSERT_TRUE(backend) << error;
@@ -38,10 +37,6 @@ protected:
         Audio::Use(std::move(backend));
         source_ = World::Get().CreateGameObject("Speaker")->AddComponent<AudioSource>();
         source_->SetClip(ToneClip(2.0));
-    }
-    void TearDown() override {
-        Audio::Use(nullptr);
-        AudioListener::SetVolume(1.f);
     }
 
     ALfloat SourceF(ALenum param) const {

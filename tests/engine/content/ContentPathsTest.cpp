@@ -44,7 +44,6 @@ TEST(ContentPaths, TheRootIsTheSetterThenTheEnvironmentThenTheSourceTree) {
     ContentPaths::SetRoot("/tmp/zarnel-set-root");
     EXPECT_EQ(ContentPaths::Root(), std::filesystem::path("/tmp/zarnel-set-root"));
     EXPECT_EQ(ContentPaths::Resolve("content/a.json"), std::filesystem::path("/tmp/zarnel-set-root/content/a.json"));
-    ContentPaths::SetRoot("");
     ::unsetenv("ZARNEL_CONTENT_ROOT");
 }
 
@@ -63,5 +62,4 @@ TEST(ContentPaths, ReadJsonRefusesPathsThatLeaveTheRoot) {
     }
     EXPECT_TRUE(engine::AssetCache::ReadJson("basic.json", ctx).contains("objects"));
     EXPECT_THROW(engine::AssetCache::ReadJson("broken", ctx), engine::ContentError) << "a folder is not a file";
-    ContentPaths::SetRoot("");
 }

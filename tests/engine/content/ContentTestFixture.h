@@ -1,5 +1,5 @@
 #pragma once
-// A clean world, clock, build list and content root for every content test;
+// The shared engine fixture with a build list, for every content test;
 // the build list holds every fixture scene under tests/content/fixtures/scenes.
 #include <algorithm>
 #include <filesystem>
@@ -17,22 +17,16 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/content/SceneTestTypes.h"
+#include "tests/support/EngineTest.h"
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public enginetest::EngineTest {
 protected:
     static constexpr const char* kFixtures = "tests/content/fixtures/";
 
     void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
-        engine::Log::ClearBuffer();
         scenetest::ResetJournal();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList(FixtureScenes(), &error)) << error;
-    }
-
-    void TearDown() override {
-        engine::ContentPaths::SetRoot("");
     }
 
     static std::string Scene(const std::string& name) { return std::string(kFixtures) + "scenes/" + name; }

@@ -81,7 +81,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        engine::Log::SetEnabled(true);
         Journal().clear();
     }
     static void Frames(int n) { RunFrames(n); }

@@ -37,13 +37,8 @@ void ContactRecorder::Note(const std::string& what, Collider2D& other) {
     if (onEvent) onEvent(what, other);
 }
 
-void PhysicsTest::SetUp() {
-    Time::UseClock(std::make_shared<SimulatedClock>(static_cast<double>(0.02f)));
-    Log::ClearBuffer();
-    ContactRecorder::Entries().clear();
-}
-
 void PhysicsTest::TearDown() {
+    EngineTest::TearDown();
     ContactRecorder::Entries().clear();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared set-up of the physics tests: a fresh world each case, one fixed
+// Shared set-up of the physics tests: the shared engine fixture at one fixed
 // step of 0.02 s per frame, builders for balls and boxes, and a component
 // that writes down every contact and trigger callback it receives.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "tests/support/EngineTest.h"
 
 namespace physics_test {
 
@@ -51,9 +52,11 @@ private:
     void Note(const std::string& what, engine::Collider2D& other);
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override;
+    PhysicsTest() : EngineTest(static_cast<double>(0.02f)) { ContactRecorder::Entries().clear(); }
+    // The recorders' journal is the suite's own (not the session's): emptied
+    // after the objects have ended, so their last exits do not linger.
     void TearDown() override;
 
     // Runs frames until `steps` fixed steps have passed (one per frame).

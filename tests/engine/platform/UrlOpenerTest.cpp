@@ -72,10 +72,7 @@ protected:
         Log::ClearBuffer();
         MainThreadQueue::Get().Clear();
     }
-    void TearDown() override {
-        UrlOpener::Use(nullptr);
-        MainThreadQueue::Get().Clear();
-    }
+    void TearDown() override { MainThreadQueue::Get().Clear(); }
 };
 
 TEST_F(UrlOpenerTest, RefusedLinksAreLoggedAndNeverReachTheBackend) {

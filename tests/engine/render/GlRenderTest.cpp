@@ -30,18 +30,10 @@ constexpr int kWidth = 108, kHeight = 192;  // drawable pixels, 9:16
 class GlRenderTest : public rendertest::RenderFixture {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
         std::string why;
-        window = rendertest::OpenGlWindow(kWidth, kHeight, &why);
-        if (!window) GTEST_SKIP() << why;
+        if (!window.Open(kWidth, kHeight, &why)) GTEST_SKIP() << why;
         ASSERT_EQ(engine::Screen::width(), kWidth);
         ASSERT_EQ(engine::Screen::height(), kHeight);
-    }
-    void TearDown() override {
-        engine::SessionState::Current().DestroyObjects();
-        engine::Renderer::Use(nullptr);  // GL objects go while the context lives
-        window.reset();
-        RenderFixture::TearDown();
     }
 
     // Renders one frame, saves it as a PNG beside the build and reads it back.
@@ -65,7 +57,7 @@ protected:
         return {static_cast<int>(s.x), static_cast<int>(s.y)};
     }
 
-    std::unique_ptr<engine::Window> window;
+    rendertest::GlWindow window;
 };
 
 ::testing::AssertionResult Near(const Image& img, glm::ivec2 p, int r, int g, int b, int tolerance = 24) {
@@ -192,7 +184,6 @@ TEST_F(GlRenderTest, EveryShippedShaderCompiles) {
 class NullScreenshotTest : public rendertest::RenderFixture {};
 
 TEST_F(NullScreenshotTest, NullBackendHasNoPixelsToSave) {
-    engine::Renderer::Use(nullptr);
     std::string error;
     EXPECT_FALSE(Screenshot::Save(std::string(ZARNEL_BINARY_DIR) + "/never.png", &error));
     EXPECT_NE(error.find("null renderer"), std::string::npos) << error;

@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the render suites: a fresh world, simulated clock, screen
-// size and asset cache per case, the null backend, and small builders.
+// Shared set-up of the render suites: the shared engine fixture (the session
+// starts on the null backend and a 1080×1920 screen), small builders, and a
+// GL window for the suites that draw for real.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -18,23 +20,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/EngineTest.h"
 
 namespace rendertest {
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        clock = std::make_shared<engine::SimulatedClock>();
-        engine::Time::UseClock(clock);
-        engine::Screen::SetSize(1080, 1920);
-        engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
-        engine::Renderer::Use(nullptr);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::ContentPaths::SetRoot("");
-        engine::Screen::SetSize(1080, 1920);
-    }
 
     static engine::Camera* MakeCamera(float size, glm::vec3 position = {0.f, 0.f, -10.f},
                                       const char* tag = "MainCamera") {
@@ -56,8 +47,6 @@ protected:
         sr->sortingOrder = order;
         return sr;
     }
-
-    std::shared_ptr<engine::SimulatedClock> clock;
 };
 
 // A hidden window of exactly `width` × `height` drawable pixels with the GL
@@ -88,5 +77,34 @@ inline std::unique_ptr<engine::Window> OpenGlWindow(int width, int height, std::
     window->SyncScreen();
     return window;
 }
+
+// A fixture member that owns such a window and ends it in the one order GL
+// allows: the session's objects, then the GL backend with every GL object it
+// holds, while the window's context still lives; the window last. The
+// session (whose backend it is) outlives the fixture, so it cannot wait.
+class GlWindow {
+public:
+    GlWindow() = default;
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+    ~GlWindow() { Close(); }
+
+    // False (and `why`) where no GL context can be made; the caller skips.
+    bool Open(int width, int height, std::string* why) {
+        window_ = OpenGlWindow(width, height, why);
+        return window_ != nullptr;
+    }
+    void Close() {
+        if (!window_) return;
+        engine::SessionState::Current().DestroyObjects();
+        engine::Renderer::Use(nullptr);
+        window_.reset();
+    }
+    engine::Window* operator->() const { return window_.get(); }
+    explicit operator bool() const { return window_ != nullptr; }
+
+private:
+    std::unique_ptr<engine::Window> window_;
+};
 
 }  // namespace rendertest

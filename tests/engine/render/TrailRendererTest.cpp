@@ -12,7 +12,6 @@ namespace {
 class TrailRendererTest : public rendertest::RenderFixture {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
         MakeCamera(5.f);
         engine::Engine::Get().AddSystem(&rs);
         trail = World::Get().CreateGameObject("trail")->AddComponent<TrailRenderer>();
@@ -21,17 +20,14 @@ protected:
         trail->startWidth = 0.2f;
         trail->endWidth = 0.f;
     }
-    void TearDown() override {
-        engine::Engine::Get().RemoveSystem(&rs);
-        RenderFixture::TearDown();
-    }
     // One frame after moving the object to x.
     void MoveTo(float x) {
         trail->transform().SetPosition({x, 0.f, 0.f});
         engine::Engine::Get().RunFrame();
     }
     int Segments() const { return static_cast<int>(rs.lastFrame().indices().size() / 6); }
-    engine::RenderSystem rs;
+    // The session's, so the engine never holds a system the fixture took with it.
+    engine::RenderSystem& rs = engine::SessionState::Current().Get<engine::RenderSystem>();
     TrailRenderer* trail = nullptr;
 };
 

@@ -9,15 +9,13 @@
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/core/SessionState.h"
+#include "tests/support/EngineTest.h"
 
 namespace engine {
 namespace {
 
-class RecorderPlayerTest : public ::testing::Test {
+class RecorderPlayerTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        Time::UseClock(std::make_shared<SimulatedClock>());
-    }
     // A "state" that is just the frame count: a different frame, a different hash.
     static std::optional<std::uint64_t> FakeHash() { return 1000u + static_cast<std::uint64_t>(Time::frameCount()); }
     // One frame of the loop as far as input is concerned.

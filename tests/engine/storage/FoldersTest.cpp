@@ -23,7 +23,6 @@ protected:
             const char* v = std::getenv(var);
             saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
         }
-        Folders::SetRoot({});
     }
     void TearDown() override {
         for (std::size_t i = 0; i < std::size(kVars); ++i) {
@@ -32,7 +31,6 @@ protected:
             else
                 unsetenv(kVars[i]);
         }
-        Folders::SetRoot({});
         if (!tmp_.empty()) fs::remove_all(tmp_);
     }
     static void Set(const char* var, const char* value) {

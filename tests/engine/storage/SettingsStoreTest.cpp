@@ -24,7 +24,6 @@ protected:
         Log::ClearBuffer();
     }
     void TearDown() override {
-        store().Reset();
         fs::remove_all(dir_);
         Log::ClearBuffer();
     }

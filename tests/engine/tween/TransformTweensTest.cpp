@@ -20,7 +20,6 @@ using engine::TweenHandle;
 class TransformTweens : public TweenFixture {
 protected:
     void SetUp() override {
-        TweenFixture::SetUp();
         go = engine::World::Get().CreateGameObject("shape");
     }
     engine::Transform& T() { return go->transform(); }

@@ -38,7 +38,6 @@ using engine::TweenHandle;
 class TweenFrames : public TweenFixture {
 protected:
     void SetUp() override {
-        TweenFixture::SetUp();
         engine::TweenSystem::Install();
         engine::TweenSystem::Install();  // twice is once
         Frame(0.0);                      // starts the clock: the first frame measures no time

@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the tween suites: a fresh world, time and tween pool per
-// case, and helpers to run frames and tween plain floats.
+// Shared set-up of the tween suites: the shared engine fixture on a clock
+// that moves only when a case says, and helpers to run frames and tween
+// plain floats.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,22 +12,16 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/EngineTest.h"
 
 namespace tweentest {
 
 inline constexpr float kFrame = 1.f / 60.f;  // seconds
 
-class TweenFixture : public ::testing::Test {
+class TweenFixture : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        // Step 0: only Frame() moves the clock, by exactly what a case asks.
-        clock = std::make_shared<engine::SimulatedClock>(0.0);
-        engine::Time::UseClock(clock);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-    }
+    // Step 0: only Frame() moves the clock, by exactly what a case asks.
+    TweenFixture() : EngineTest(0.0) {}
 
     // One engine frame of `seconds` real time (tweens advance only when
     // the case installed the TweenSystem). The first frame after a reset
@@ -39,8 +34,6 @@ protected:
     static void Step(float seconds, int times = 1) {
         for (int i = 0; i < times; ++i) engine::Tweens::Update(seconds, seconds);
     }
-
-    std::shared_ptr<engine::SimulatedClock> clock;
 };
 
 inline engine::TweenHandle FloatTo(float& value, float end, float seconds) {

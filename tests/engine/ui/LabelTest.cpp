@@ -14,7 +14,6 @@ namespace {
 class LabelTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
         font = engine::Font::Default();
         if (!font) GTEST_SKIP() << "no font installed (fonts-inter or fonts-dejavu-core)";
         canvas = MakeCanvas();

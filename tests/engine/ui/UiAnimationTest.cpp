@@ -16,14 +16,7 @@ namespace {
 
 class UiAnimationTest : public uitest::UiFixture {
 protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        engine::TweenSystem::Install();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        UiFixture::TearDown();
-    }
+    void SetUp() override { engine::TweenSystem::Install(); }
 };
 
 // Every UI property name a clip may author moves its component: curves at

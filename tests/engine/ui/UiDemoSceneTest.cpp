@@ -31,10 +31,7 @@ protected:
         std::string error;
         ASSERT_TRUE(runner->LoadScene("content/scenes/UiDemo.json", &error)) << error;
     }
-    void TearDown() override {
-        runner.reset();
-        engine::UiSystem::Get().Reset();
-    }
+    void TearDown() override { runner.reset(); }
     template <typename T>
     static T* Find(const char* name) {
         engine::GameObject* go = engine::World::Get().Find(name);

@@ -21,18 +21,10 @@ constexpr int kWidth = 108, kHeight = 192;  // drawable pixels: the canvas scale
 class UiGlTest : public uitest::UiFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
         std::string why;
-        window = rendertest::OpenGlWindow(kWidth, kHeight, &why);
-        if (!window) GTEST_SKIP() << why;
+        if (!window.Open(kWidth, kHeight, &why)) GTEST_SKIP() << why;
     }
-    void TearDown() override {
-        engine::SessionState::Current().DestroyObjects();
-        engine::Renderer::Use(nullptr);
-        window.reset();
-        UiFixture::TearDown();
-    }
-    std::unique_ptr<engine::Window> window;
+    rendertest::GlWindow window;
 };
 
 bool Near(const engine::RgbaImage& img, int x, int y, int r, int g, int b, int tolerance = 24) {

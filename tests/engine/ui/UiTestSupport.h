@@ -1,7 +1,7 @@
 #pragma once
-// Shared set-up of the UI suites: a fresh world, simulated clock, a
-// 1080×1920 screen and the null renderer per case; the input step and the UI
-// system in the frame loop; builders for canvases and elements; touches.
+// Shared set-up of the UI suites: the shared engine fixture (the session
+// starts on a 1080×1920 screen and the null renderer) with the input step in
+// the frame loop; builders for canvases and elements; touches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -22,31 +23,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/EngineTest.h"
 
 namespace uitest {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        clock = std::make_shared<engine::SimulatedClock>();
-        engine::Time::UseClock(clock);
-        engine::Screen::SetSize(1080, 1920);
-        engine::Screen::SetDpiScale(1.f);
-        engine::UiSystem::Get().Reset();
-        engine::UI::SetSafeArea(std::nullopt);
-        engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
-        engine::Renderer::Use(nullptr);
-        engine::Log::ClearBuffer();
-        engine::Engine::Get().AddSystem(&input);
-    }
-    void TearDown() override {
-        engine::Engine::Get().RemoveSystem(&input);
-        engine::UiSystem::Uninstall();
-        engine::UiSystem::Get().Reset();
-        engine::UI::SetSafeArea(std::nullopt);
-        engine::ContentPaths::SetRoot("");
-        engine::Screen::SetSize(1080, 1920);
-    }
+    UiFixture() { engine::Engine::Get().AddSystem(&input); }
 
     static engine::Canvas* MakeCanvas(const char* name = "Canvas", int sortOrder = 0) {
         engine::GameObject* go = engine::World::Get().CreateGameObject(name);
@@ -95,8 +78,8 @@ protected:
         Touch(finger, engine::TouchPhase::Ended, screen);
     }
 
-    std::shared_ptr<engine::SimulatedClock> clock;
-    engine::InputSystem input;
+    // The session's, so the engine never holds a system the fixture took with it.
+    engine::InputSystem& input = engine::SessionState::Current().Get<engine::InputSystem>();
 };
 
 }  // namespace uitest

@@ -59,25 +59,16 @@ Sound Entry(const char* name, float variance = 0.f) {
 
 std::string NotFound(const std::string& name) { return "Sound: " + name + " not found!"; }
 
-class AudioManagerTest : public ::testing::Test {
+class AudioManagerTest : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         auto backend = std::make_unique<engine::NullAudio>();
         null_ = backend.get();
         engine::Audio::Use(std::move(backend));
-        engine::AudioListener::SetVolume(1.f);
         engine::Random::InitState(20261223);
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         group_ = std::make_shared<engine::AudioMixerGroup>();
         group_->name = "Master";
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        engine::Audio::Use(nullptr);
     }
 
     // A manager whose fields are set before it wakes, as a loaded scene has them.
@@ -91,9 +82,7 @@ protected:
         world.EndBatch();
         return m;
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
-    }
+    static void Frames(int n) { RunFrames(n); }
     static void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
 
     engine::NullAudio* null_ = nullptr;
@@ -495,7 +484,6 @@ TEST_F(AudioManagerTest, TheShippedPrefabHoldsEverySoundTheGamePlays) {
     EXPECT_TRUE(m->GetSource("wave")->loop) << "an air field holds its sound as long as the ball is inside";
     EXPECT_FALSE(m->GetSource("fling")->loop);
     EXPECT_FALSE(engine::Log::Contains("not found!"));
-    engine::ContentPaths::SetRoot("");
 }
 
 // The same draws and fades reach a real OpenAL Soft source.

@@ -42,13 +42,9 @@ protected:
         std::filesystem::remove_all(dir_);
         engine::Log::SetEcho(false);
         engine::Log::SetEnabled(true);
-        engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        EffectManager::ResetDurations();
     }
     void TearDown() override {
         runner_.reset();
-        EffectManager::ResetDurations();
-        engine::Audio::Use(nullptr);
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
         std::filesystem::remove_all(dir_);

@@ -40,24 +40,12 @@ constexpr int kWidth = 108, kHeight = 192;
 const char* const kMaterials[] = {"content/materials/BackgroundDefault.json",
                                   "content/materials/BackgroundHighDef.json"};
 
-class BackgroundRenderTest : public ::testing::Test {
+class BackgroundRenderTest : public rendertest::RenderFixture {
 protected:
     void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::ContentPaths::SetRoot(ZARNEL_SOURCE_DIR);
-        engine::Log::SetEnabled(true);
-        engine::Log::ClearBuffer();
         std::string why;
-        window_ = rendertest::OpenGlWindow(kWidth, kHeight, &why);
-        if (!window_) GTEST_SKIP() << why;
+        if (!window_.Open(kWidth, kHeight, &why)) GTEST_SKIP() << why;
         Build();
-    }
-    void TearDown() override {
-        engine::UiSystem::Uninstall();
-        engine::Renderer::Use(nullptr);
-        window_.reset();
-        engine::ContentPaths::SetRoot("");
-        engine::Screen::SetSize(1080, 1920);
     }
 
     // A camera, the background canvas and image, and one white level
@@ -139,7 +127,7 @@ protected:
         return most;
     }
 
-    std::unique_ptr<engine::Window> window_;
+    rendertest::GlWindow window_;
     engine::Image* image_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// Shared set-up of the background and particle suites: a fresh world,
-// simulated clock (1/60 s frames), tweens, the null audio backend, a
-// settings store and data folders in a temporary folder per case, and two
+// Shared set-up of the background and particle suites: the shared engine
+// fixture (1/60 s frames) with tweens, the null audio backend, a settings
+// store and data folders in a temporary folder per case, and two
 // fresh background materials whose authored values differ from every
 // default the cases use (so "loaded" and "kept" can be told apart).
 #include <gtest/gtest.h>
@@ -37,6 +37,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/atmosphere/BackgroundManager.h"
 #include "game/atmosphere/ParticleManager.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace bgtest {
 
@@ -48,33 +50,12 @@ inline ::testing::AssertionResult ColorNear(const engine::Color& a, const engine
                                          << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
 
-class AtmosphereFixture : public ::testing::Test {
+class AtmosphereFixture : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("zarnel-bg-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        engine::Screen::SetSize(1080, 1920);
-        engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Get().Reset();
-        engine::SettingsStore::Get().Open(dir_ / "config");
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         NewMaterials();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        engine::UiSystem::Uninstall();
-        engine::SettingsStore::Get().Reset();
-        engine::Folders::SetRoot({});
-        engine::Audio::Use(nullptr);
-        engine::Log::SetEnabled(true);
-        std::filesystem::remove_all(dir_);
     }
 
     // The two shared materials as authored: white, speed 0.2, size 1.5, seed 2.
@@ -97,7 +78,7 @@ protected:
         engine::SettingsStore& store = engine::SettingsStore::Get();
         store.Save();
         store.Reset();
-        store.Open(dir_ / "config");
+        store.Open(data_.config());
     }
     // A launch of a newly installed game: no settings at all.
     void ForgetSettings() {
@@ -172,12 +153,10 @@ protected:
         EXPECT_EQ(canvas->camera(), engine::Camera::main());
     }
 
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
-    }
+    static void Frames(int n) { RunFrames(n); }
     static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60.f))); }
 
-    std::filesystem::path dir_;
+    enginetest::TempDataFolder data_{"zarnel-bg"};
     std::shared_ptr<engine::Material> high_;
     std::shared_ptr<engine::Material> low_;
 };

@@ -28,7 +28,6 @@ protected:
         Log::ClearBuffer();
     }
     void TearDown() override {
-        Store().Reset();
         fs::remove_all(dir_);
         Log::ClearBuffer();
     }

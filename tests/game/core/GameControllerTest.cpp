@@ -32,6 +32,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 using Tolvane::Utils::PrefsNames;
@@ -72,36 +73,15 @@ protected:
 
 ZARNEL_REGISTER(GameControllerTestLevel, "GameControllerTestLevel") { b.Base<LevelController>(); }
 
-class GameControllerTest : public ::testing::Test {
+class GameControllerTest : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zarnel-gc-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
         engine::TweenSystem::Install();
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        engine::AudioListener::SetVolume(1.f);
-        engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Get().Reset();
-        engine::SettingsStore::Get().Open(dir_ / "config");
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList({kMenu, kLevelA, kLevelB, kEnd, kBoot}, &error)) << error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kMenu, &error)) << error;
         GameControllerTestLevel::endsFinished = 0;
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        engine::Audio::Use(nullptr);
-        engine::SettingsStore::Get().Reset();
-        engine::Folders::SetRoot({});
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
-        fs::remove_all(dir_);
     }
 
     // A controller whose fields are set before it wakes, as its scene has
@@ -136,9 +116,7 @@ protected:
         world.EndBatch();
         return m;
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
-    }
+    static void Frames(int n) { RunFrames(n); }
     static const std::string& ActivePath() { return engine::SceneManager::GetActiveScene().path; }
     static SaveData SavedState(int currentLevel) {
         SaveData d;
@@ -146,7 +124,7 @@ protected:
         return d;
     }
 
-    fs::path dir_;
+    enginetest::TempDataFolder data_{"zarnel-gc"};
 };
 
 TEST_F(GameControllerTest, NewStateStartsAtFirstLevelWithNothingCounted) {

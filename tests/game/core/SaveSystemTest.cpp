@@ -29,7 +29,6 @@ protected:
         engine::Log::SetEcho(false);
     }
     void TearDown() override {
-        engine::Folders::SetRoot({});
         engine::Log::SetEcho(true);
         fs::remove_all(dir_);
     }

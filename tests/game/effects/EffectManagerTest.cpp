@@ -20,6 +20,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectManagerLevel.h"
 #include "tests/game/effects/EffectTestSupport.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -41,20 +42,9 @@ ZARNEL_REGISTER(ProbeEffectManager, "ProbeEffectManager") { b.Base<EffectManager
 
 namespace {
 
-EffectPropertiesBase Base(Effect effect, float seconds) {
-    EffectPropertiesBase p;
-    p.effect = effect;
-    p.easeMode = Ease::Linear;
-    p.effectTime = seconds;
-    return p;
-}
-EffectPropertiesIdle Idle(Effect effect, float seconds) {
-    EffectPropertiesIdle p;
-    p.effect = effect;
-    p.easeMode = Ease::Linear;
-    p.effectTime = seconds;
-    return p;
-}
+using effecttest::Linear;
+EffectPropertiesBase Base(Effect effect, float seconds) { return Linear(effect, seconds); }
+EffectPropertiesIdle Idle(Effect effect, float seconds) { return Linear<EffectPropertiesIdle>(effect, seconds); }
 EffectPropertiesIdle SlideIdle(float seconds = 1.f) {
     EffectPropertiesIdle p = Idle(Effect::SLIDE, seconds);
     p.positionProperties.targetPositions.push_back({0.f, 1.f});
@@ -466,12 +456,7 @@ class EffectManagerWithGame : public EffectManagerTest {
 protected:
     void SetUp() override {
         EffectManagerTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("zarnel-fx-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        engine::Folders::SetRoot(dir_);
-        engine::SettingsStore::Get().Reset();
-        engine::SettingsStore::Get().Open(dir_ / "config");
         engine::World& world = engine::World::Get();
         world.BeginBatch();
         game = world.CreateGameObject("Game")->AddComponent<GameController>();
@@ -479,15 +464,8 @@ protected:
         world.EndBatch();
         engine::Log::ClearBuffer();
     }
-    void TearDown() override {
-        engine::Audio::Use(nullptr);
-        engine::SettingsStore::Get().Reset();
-        engine::Folders::SetRoot({});
-        fs::remove_all(dir_);
-        EffectManagerTest::TearDown();
-    }
     GameController* game = nullptr;
-    fs::path dir_;
+    enginetest::TempDataFolder data_{"zarnel-fx"};
 };
 
 TEST_F(EffectManagerWithGame, FirstLoadPlaysEveryManagersStartAndLeavingCountsEveryEndEffect) {

@@ -1,8 +1,8 @@
 #pragma once
-// Shared set-up of the effect and level-object suites: a fresh world, tween
-// pool, log and set of class-wide durations per case, and frames of an exact
-// binary length on the simulated clock (1/64 s), so that waits and tween legs
-// land on whole frames.
+// Shared set-up of the effect and level-object suites: the shared engine
+// fixture with tweens, a quiet log and a seeded random stream, and frames of
+// an exact binary length on the simulated clock (1/64 s), so that waits and
+// tween legs land on whole frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,28 +20,18 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/effects/EffectManager.h"
+#include "tests/support/EngineTest.h"
 
 namespace effecttest {
 
 inline constexpr double kFrame = 1.0 / 64.0;  // seconds
 
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public enginetest::QuietEngineTest {
 protected:
+    FrameFixture() : QuietEngineTest(kFrame) {}
     void SetUp() override {
-        clock = std::make_shared<engine::SimulatedClock>(kFrame);
-        engine::Time::UseClock(clock);
         engine::TweenSystem::Install();
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         engine::Random::InitState(7);
-        EffectManager::ResetDurations();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        EffectManager::ResetDurations();
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
     }
 
     static void Frame() { engine::Engine::Get().RunFrame(); }
@@ -59,9 +49,18 @@ protected:
     static float Alpha(engine::GameObject* go) {
         return go->GetComponent<engine::RendererComponent>()->material().color().a;
     }
-
-    std::shared_ptr<engine::SimulatedClock> clock;
 };
+
+// One recipe's properties, linear over `seconds`: the start/end kind, or
+// with P the idle kind.
+template <typename P = EffectPropertiesBase>
+P Linear(Effect effect, float seconds) {
+    P p;
+    p.effect = effect;
+    p.easeMode = engine::Ease::Linear;
+    p.effectTime = seconds;
+    return p;
+}
 
 inline void ExpectVec3Near(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);

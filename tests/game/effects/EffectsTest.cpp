@@ -18,6 +18,7 @@
 namespace {
 
 using effecttest::ExpectVec3Near;
+using effecttest::Linear;
 using engine::Ease;
 using Tolvane::Utils::PrefsNames;
 
@@ -36,13 +37,6 @@ protected:
     using FrameFixture::Run;
 };
 
-EffectPropertiesBase Linear(Effect effect, float seconds) {
-    EffectPropertiesBase p;
-    p.effect = effect;
-    p.easeMode = Ease::Linear;
-    p.effectTime = seconds;
-    return p;
-}
 
 // Each recipe tweens from where the object is (the recipe sets no start
 // value), reaches its end value after effectTime and ends its routine then.
@@ -162,13 +156,7 @@ TEST_F(EffectsRecipes, DelayIsTheFixedPartPlusAFreshDrawForEveryRun) {
 
 // ---- idle sequences ----
 
-EffectPropertiesIdle Idle(Effect effect, float seconds) {
-    EffectPropertiesIdle p;
-    p.effect = effect;
-    p.easeMode = Ease::Linear;
-    p.effectTime = seconds;
-    return p;
-}
+EffectPropertiesIdle Idle(Effect effect, float seconds) { return Linear<EffectPropertiesIdle>(effect, seconds); }
 
 TEST_F(EffectsRecipes, IdleSequencesArePausedEndlessLoopsWithTheirIdsOnlyWhenAsked) {
     EffectPropertiesIdle slide = Idle(Effect::SLIDE, 1.f);

@@ -20,21 +20,9 @@ using Tolvane::Utils::CameraResizer;
 
 namespace {
 
-class CameraResizerTest : public ::testing::Test {
+class CameraResizerTest : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::TweenSystem::Install();
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
-    }
+    void SetUp() override { engine::TweenSystem::Install(); }
 
     // A camera authored at `size`, created on a screen of width × height pixels.
     static CameraResizer* MakeCamera(int width, int height, float size = 5.f) {

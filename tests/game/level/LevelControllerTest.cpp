@@ -14,6 +14,7 @@
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "tests/game/support/StubLevel.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -21,20 +22,12 @@ const std::string kMenu = "tests/content/fixtures/game/menu.json";
 const std::string kLevelA = "tests/content/fixtures/game/level_a.json";
 const std::string kLevelB = "tests/content/fixtures/game/level_b.json";
 
-class LevelControllerTest : public ::testing::Test {
+class LevelControllerTest : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList({kMenu, kLevelA, kLevelB}, &error)) << error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
-    }
-    void TearDown() override {
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
     }
     static StubLevel* MakeLevel(const char* name = "Level") {
         return engine::World::Get().CreateGameObject(name)->AddComponent<StubLevel>();

@@ -41,14 +41,10 @@ protected:
         engine::Log::SetEcho(false);
         engine::Log::SetEnabled(true);
         engine::Log::ClearBuffer();
-        engine::Audio::Use(std::make_unique<engine::NullAudio>());
-        EffectManager::ResetDurations();
         LevelTestWinScreen::shown = 0;
     }
     void TearDown() override {
         runner_.reset();
-        EffectManager::ResetDurations();
-        engine::Audio::Use(nullptr);
         engine::Log::SetEnabled(true);
         engine::Log::SetEcho(true);
         engine::Log::ClearBuffer();

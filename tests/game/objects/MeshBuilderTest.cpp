@@ -21,6 +21,7 @@
 #include "engine/render/MeshFilter.h"
 #include "game/objects/MeshBuilder.h"
 #include "game/objects/Triangulator.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -145,18 +146,8 @@ TEST(MeshBuilderOutline, AStretchBetweenABezierAndAPlainCornerIsStraight) {
     EXPECT_EQ(points.back(), c.position);
 }
 
-class MeshBuilderTest : public ::testing::Test {
+class MeshBuilderTest : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
-    }
     // A shape as a level has it: filter, renderer-less, collider, builder
     // with its corners in place before it wakes.
     static MeshBuilder* Make(std::vector<Corner> corners, float smoothFactor = 4.f, bool collider = true) {

@@ -32,20 +32,8 @@ const std::string kLevelB = "tests/content/fixtures/game/level_b.json";
 }  // namespace
 
 void LevelObjectsTest::SetUp() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zarnel-objects-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
     engine::TweenSystem::Install();
     engine::Audio::Use(std::make_unique<engine::NullAudio>());
-    engine::AudioListener::SetVolume(1.f);
-    engine::Folders::SetRoot(dir_);
-    engine::SettingsStore::Get().Reset();
-    engine::SettingsStore::Get().Open(dir_ / "config");
-    engine::Log::SetEnabled(true);
-    engine::Log::SetEcho(false);
-    engine::Log::ClearBuffer();
     std::string error;
     ASSERT_TRUE(engine::SceneManager::SetBuildList({kLevelA, kLevelB}, &error)) << error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
@@ -73,20 +61,7 @@ void LevelObjectsTest::SetUp() {
     world.EndBatch();
 }
 
-void LevelObjectsTest::TearDown() {
-    engine::TweenSystem::Uninstall();
-    engine::Audio::Use(nullptr);
-    engine::SettingsStore::Get().Reset();
-    engine::Folders::SetRoot({});
-    engine::Log::SetEnabled(true);
-    engine::Log::SetEcho(true);
-    engine::Log::ClearBuffer();
-    std::filesystem::remove_all(dir_);
-}
-
-void LevelObjectsTest::Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame();
-}
+void LevelObjectsTest::Frames(int n) { RunFrames(n); }
 
 void LevelObjectsTest::Steps(int steps) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Get();

@@ -20,6 +20,8 @@
 #include "game/level/LevelController.h"
 #include "game/objects/AirFieldAchievements.h"
 #include "game/player/Player.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace objects_test {
 
@@ -76,10 +78,9 @@ public:
     void UnlockAchievementCantPullMe() override { calls.emplace_back("CantPullMe"); }
 };
 
-class LevelObjectsTest : public ::testing::Test {
+class LevelObjectsTest : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     static void Frames(int n);
     // Runs frames until `steps` physics steps have passed.
@@ -96,7 +97,7 @@ protected:
     AudioManager* audio = nullptr;
 
 private:
-    std::filesystem::path dir_;
+    enginetest::TempDataFolder data_{"zarnel-objects"};
 };
 
 }  // namespace objects_test

@@ -20,23 +20,14 @@
 #include "game/objects/MeshBuilder.h"
 #include "game/objects/PortalController.h"
 #include "game/objects/Rotate.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
 const std::string kScene = "tests/content/fixtures/objects/Objects.json";
 
-class ObjectsScene : public ::testing::Test {
+class ObjectsScene : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
-    }
 };
 
 TEST_F(ObjectsScene, LoadsAndRunsQuietly) {

@@ -19,6 +19,7 @@
 #include "game/objects/PlayerColorUtils.h"
 #include "game/objects/WallRectangle.h"
 #include "tests/game/support/StubLevel.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -29,18 +30,8 @@ void ExpectColor(const engine::Color& got, const engine::Color& want) {
     EXPECT_NEAR(got.a, want.a, 1e-5f);
 }
 
-class PaletteTest : public ::testing::Test {
+class PaletteTest : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::Log::SetEcho(true);
-        engine::Log::ClearBuffer();
-    }
     // A level whose effect colour is `color` and brightness `brightness`.
     StubLevel* MakeLevel(engine::Color color, float brightness) {
         auto* level = engine::World::Get().CreateGameObject("Level")->AddComponent<StubLevel>();

@@ -46,9 +46,6 @@ protected:
         level->SetBackground(info);
         level->levelSettings = std::make_shared<LevelBasicSettings>();  // brightness 0.8
     }
-    void TearDown() override {
-        FrameFixture::TearDown();
-    }
 
     // Built the way a scene builds an object: fields first, then Awake.
     template <typename T>

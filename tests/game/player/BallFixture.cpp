@@ -30,7 +30,6 @@ void BallTest::SetUp() {
     engine::Log::SetEnabled(true);
     engine::Log::ClearBuffer();
     session_ = std::make_unique<engine::Session>(engine::SessionOptions{});
-    Tolvane::Utils::SetTouchOverUICheck({});
 
     engine::World& world = engine::World::Get();
     engine::GameObject* cam = world.CreateGameObject("Main Camera");
@@ -44,7 +43,6 @@ void BallTest::SetUp() {
 }
 
 void BallTest::TearDown() {
-    Tolvane::Utils::SetTouchOverUICheck({});
     session_.reset();
     engine::Log::SetEcho(true);
 }

@@ -14,21 +14,13 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/player/ExplosionEffect.h"
 #include "game/player/MoveEffect.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
-class PooledEffectsTest : public ::testing::Test {
+class PooledEffectsTest : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::TweenSystem::Install();
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-    }
-    void TearDown() override {
-        engine::TweenSystem::Uninstall();
-        engine::Log::SetEcho(true);
-    }
+    void SetUp() override { engine::TweenSystem::Install(); }
     static void RunSeconds(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) engine::Engine::Get().RunFrame();
     }

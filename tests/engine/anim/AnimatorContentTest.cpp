@@ -109,10 +109,7 @@ protected:
         std::filesystem::create_directories(root / "content/anim");
         engine::ContentPaths::SetRoot(root.string());
     }
-    void TearDown() override {
-        engine::ContentPaths::SetRoot("");
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     std::filesystem::path root;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "game/core/DestructibleSingleton.h"
 #include "game/core/Singleton.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -50,19 +51,9 @@ std::string ManyCopies(const std::string& type) {
     return "Class " + type + " exists multiple times in violation of singleton pattern. Destroying all copies";
 }
 
-class SingletonBase : public ::testing::Test {
+class SingletonBase : public enginetest::QuietEngineTest {
 protected:
-    void SetUp() override {
-        engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        engine::Log::ClearBuffer();
-        SingletonTestController::awakeDone = 0;
-    }
-    void TearDown() override {
-        engine::Log::SetEnabled(true);
-        engine::Log::ClearBuffer();
-    }
+    void SetUp() override { SingletonTestController::awakeDone = 0; }
     template <typename T>
     static T* Put(const std::string& name, bool active = true) {
         engine::GameObject* go = engine::World::Get().CreateGameObject(name);

@@ -35,9 +35,6 @@ protected:
         ring->transform().SetLocalScale({0.5f, 0.5f, 1.f});
         Journal().clear();
     }
-    void TearDown() override {
-        CoreTest::TearDown();
-    }
     ObjectPool& Pool() { return ObjectPool::Get(); }
     engine::GameObject *ring = nullptr, *ringChild = nullptr;
 };
