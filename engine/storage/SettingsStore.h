@@ -3,8 +3,8 @@
 // floats and UTF-8 strings, kept across runs (volumes, switches, the last
 // background).
 //
-// One process-wide instance. The app opens it on the config folder
-// (Folders::Config()); tests open a temporary folder and Reset afterwards.
+// One instance per session (SettingsStore::Get()). The app opens it on the
+// config folder (Folders::Config()); tests open a temporary folder.
 // Until Open, values live in memory only and a save reports that.
 //
 // File: "<folder>/settings.json", readable JSON in which every entry names
@@ -42,7 +42,8 @@ public:
     // Loads "<folder>/settings.json". Unsaved changes of a folder opened
     // before are saved there first.
     void Open(const std::filesystem::path& folder);
-    // Forgets every value and the folder without saving (tests).
+    // Forgets every value and the folder without saving (Open starts with
+    // it; tests use it to play a relaunch that reads the file afresh).
     void Reset();
     bool IsOpen() const { return !file_.empty(); }
     const std::filesystem::path& FilePath() const { return file_; }

@@ -70,9 +70,4 @@ void UiSystem::RefreshSelectables() {
     }
 }
 
-void UiSystem::Reset() {
-    pointers_.Reset();
-    fading_.clear();
-}
-
 }  // namespace engine

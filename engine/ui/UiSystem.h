@@ -46,9 +46,6 @@ public:
     // Advances every fade by this frame's game and real seconds.
     void AdvanceFades(float scaledSeconds, float realSeconds);
 
-    // Forgets pointers, selection and fades (a new session, tests).
-    void Reset();
-
 private:
     PointerDispatcher pointers_;
     std::vector<Ref<Graphic>> fading_, fadingPass_;
