@@ -470,13 +470,19 @@ std::unique_ptr<ContentTemplate> ContentReader::Finish(std::size_t errorsBefore)
     return std::move(t_);
 }
 
-std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& path) {
-    const std::size_t errorsBefore = errors_.size();
+const json* ContentReader::OpenDocument(const std::string& path, LoadContext& ctx) {
     t_->path = path;
-    LoadContext ctx;
     ctx.file = path;
     const json* doc = nullptr;
     if (!Try([&] { doc = LoadDoc(path, ctx); })) return nullptr;
+    return doc;
+}
+
+std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& path) {
+    const std::size_t errorsBefore = errors_.size();
+    LoadContext ctx;
+    const json* doc = OpenDocument(path, ctx);
+    if (!doc) return nullptr;
     if (!doc->is_object() || !doc->contains("objects")) {
         RecordWrongType(ctx, *doc, "a scene {\"objects\": [...]}");
         return nullptr;
@@ -500,11 +506,9 @@ std::unique_ptr<ContentTemplate> ContentReader::ReadScene(const std::string& pat
 
 std::unique_ptr<ContentTemplate> ContentReader::ReadPrefab(const std::string& path) {
     const std::size_t errorsBefore = errors_.size();
-    t_->path = path;
     LoadContext ctx;
-    ctx.file = path;
-    const json* doc = nullptr;
-    if (!Try([&] { doc = LoadDoc(path, ctx); })) return nullptr;
+    const json* doc = OpenDocument(path, ctx);
+    if (!doc) return nullptr;
     prefabStack_.push_back(path);
     const std::optional<std::size_t> root = ReadElement(*doc, Scope{path, ""}, "", 0);
     prefabStack_.pop_back();

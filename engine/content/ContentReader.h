@@ -47,6 +47,9 @@ private:
     };
 
     const json* LoadDoc(const std::string& path, LoadContext& ctx);
+    // The file a read starts from, named in the template and the context;
+    // null (its fault recorded) when it cannot be read.
+    const json* OpenDocument(const std::string& path, LoadContext& ctx);
     std::optional<std::size_t> ReadElement(const json& el, const Scope& scope, const std::string& parentLabel,
                                            int depth);
     std::optional<std::size_t> ReadPlain(const json& el, const Scope& scope, const std::string& parentLabel, int depth);
