@@ -91,8 +91,8 @@ const std::filesystem::path& Root() {
 }
 
 void Prepare() {
-    engine::ContentPaths::SetRoot(Root().string());
     zarnel_bench::FreshSession();
+    engine::ContentPaths::SetRoot(Root().string());
     engine::Time::UseClock(std::make_shared<engine::SimulatedClock>());
     engine::SceneManager::SetBuildList({kScene});
 }
