@@ -1,12 +1,33 @@
 # Extra test registrations that are not GoogleTest binaries.
 
-# The save-file loader under libFuzzer for a bounded time (needs clang and
-# its fuzzer runtime, which the dependency installer brings).
-find_program(ZARNEL_CLANGXX clang++)
-if(ZARNEL_CLANGXX)
+# The save-file loader under libFuzzer for a bounded time. libFuzzer needs
+# clang while the rest of the tree is built by g++, so the fuzz targets are a
+# project of their own (tests/fuzz) that the test build configures and builds
+# with clang++ as one of its steps: ctest then only runs the binary, and a
+# compile error in the fuzz target fails the build, not a test.
+if(ZARNEL_FUZZ)
+  find_program(ZARNEL_CLANGXX NAMES clang++ clang++-14)
+  if(NOT ZARNEL_CLANGXX)
+    message(FATAL_ERROR "ZARNEL_FUZZ needs clang++ (scripts/install-deps.sh test brings it), "
+      "or configure with -DZARNEL_FUZZ=OFF")
+  endif()
+  include(ExternalProject)
+  set(ZARNEL_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+  ExternalProject_Add(zarnel_fuzz
+    SOURCE_DIR ${ZARNEL_ROOT}/tests/fuzz
+    BINARY_DIR ${ZARNEL_FUZZ_DIR}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ZARNEL_CLANGXX} -DCMAKE_BUILD_TYPE=Debug
+    # The sub-build tracks its own sources (engine and game files among
+    # them), so it must be asked every time; with nothing changed that is
+    # one no-op ninja run.
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${ZARNEL_FUZZ_DIR}/fuzz_save_loader
+    USES_TERMINAL_BUILD OFF)
   add_test(NAME fuzz.save_loader
-    COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh fuzz_save_loader 20 ${CMAKE_BINARY_DIR}/fuzz)
-  set_tests_properties(fuzz.save_loader PROPERTIES TIMEOUT 400)
+    COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_save_loader 20)
+  set_tests_properties(fuzz.save_loader PROPERTIES TIMEOUT 120)
 endif()
 
 # Every shipped scene and prefab checked the way a load checks it.
