@@ -34,16 +34,26 @@ endif()
 add_test(NAME content.check COMMAND zarnel --check-content WORKING_DIRECTORY ${ZARNEL_ROOT})
 set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 
-# Every level of the PULSATING pack proved winnable within its move budget by
-# the level solver, searched afresh (a pack with no level yet passes with a
-# message saying so). The solver runs a simulation on every core it may use.
+# The level solver on levels of the shipped pack, as it stands: a level that
+# no longer loads the way the solver reads it (its probe: the ball, the goals,
+# the faces, the moving shapes) fails here, not only in its fixtures. The
+# proof that every level is won is the shipped replays, which the content
+# tests play on every run; searching the whole pack afresh under the
+# sanitizers would cost over a minute of a 2-core run for little more. So the
+# test takes three quick levels that between them make the search take its
+# branches on real content: a bounce off a shape (2), shapes that move, so
+# later release frames (6), and two goals in one fling (7). The fixture
+# levels (SolverTool.*) cover the fling in flight and the unsolvable verdict.
+# docs/solver.md has the figures; the whole pack is `zarnel-solver --pack
+# PULSATING`.
 if(TARGET zarnel-solver)
   add_test(NAME solver.pulsating
-    COMMAND zarnel-solver --pack PULSATING --time-limit 240
+    COMMAND zarnel-solver --jobs 2 --time-limit 240
+      content/scenes/Pulsating02.json content/scenes/Pulsating06.json content/scenes/Pulsating07.json
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(solver.pulsating PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-    PROCESSORS 2 TIMEOUT 1500)
+    PROCESSORS 2 TIMEOUT 600)
   # The content tests run the solver and the game binaries they test.
   if(TARGET content_tests)
     add_dependencies(content_tests zarnel-solver zarnel)
