@@ -59,3 +59,12 @@ if(TARGET zarnel-solver)
     add_dependencies(content_tests zarnel-solver zarnel)
   endif()
 endif()
+
+# The house rules (scripts/check-house.sh): what includes what, the format,
+# and clang-tidy on the lines changed since scripts/house/tidy-base, read
+# through this tree's compile commands.
+foreach(check includes format)
+  add_test(NAME house.${check} COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh ${check})
+endforeach()
+add_test(NAME house.tidy COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh tidy ${CMAKE_BINARY_DIR})
+set_tests_properties(house.tidy PROPERTIES PROCESSORS 2 TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
