@@ -8,7 +8,7 @@ Only changed lines are reported: a file someone touches is not held to the
 findings its untouched lines already had. The translation units are those of
 the changed .cpp files, and for a changed header its own .cpp, so a header's
 changed lines are checked where they are compiled. Exit status 1 on any
-finding or on a file clang-tidy could not compile.
+finding, a compile error on a changed line among them.
 """
 import argparse
 import concurrent.futures
@@ -43,6 +43,25 @@ def changed_lines(base):
             if count:
                 lines.setdefault(current, []).append([first, first + count - 1])
     return lines
+
+
+HEADER = re.compile(r"^(/[^:]+):(\d+):\d+: (warning|error): .*\[([^\]]+)\]$")
+
+
+def on_changed_lines(output, lines):
+    """The findings of clang-tidy's output without compile errors (which its
+    line filter lets through) that stand on no changed line."""
+    kept, keep = [], True
+    for row in output.splitlines(keepends=True):
+        m = HEADER.match(row.rstrip("\n"))
+        if m:
+            keep = True
+            if m.group(4).startswith("clang-diagnostic-error"):
+                ranges = lines.get(os.path.relpath(m.group(1), ROOT), [])
+                keep = any(first <= int(m.group(2)) <= last for first, last in ranges)
+        if keep:
+            kept.append(row)
+    return "".join(kept)
 
 
 def tidy_database(build, scratch):
@@ -83,6 +102,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="zarnel-tidy-")
     try:
         compiled = tidy_database(os.path.abspath(args.build), scratch)
+        lines = {}
         if args.all:
             units, line_filter = sorted(f for f in compiled if f.startswith(FOLDERS)), None
         else:
@@ -106,15 +126,24 @@ def main():
             command.append(os.path.join(ROOT, unit))
             done = subprocess.run(command, cwd=ROOT, capture_output=True, text=True)
             # clang-tidy's own chatter ("N warnings generated") goes to stderr
-            # and is no finding; everything on stdout is.
-            return unit, done.returncode, done.stdout
+            # and is no finding; everything on stdout is, but the line filter
+            # does not reach compile errors, so those off the changed lines
+            # are dropped here.
+            out = done.stdout if line_filter is None else on_changed_lines(done.stdout, lines)
+            return unit, done.returncode, out
 
         failed = 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for unit, code, out in pool.map(run, units):
-                if code != 0 or out.strip():
+                if out.strip():
                     failed += 1
-                    sys.stdout.write(out if out.strip() else "%s: clang-tidy exited %d\n" % (unit, code))
+                    sys.stdout.write(out)
+                elif code != 0:
+                    # Nothing on a changed line, yet clang could not compile
+                    # the file: clang 14 lacks some C++20 that g++ 12 has
+                    # (a lambda capturing a structured binding, World.cpp).
+                    # Its findings elsewhere were still reported; say so.
+                    print("note: clang-tidy could not compile all of %s (nothing on a changed line)" % unit)
         print("clang-tidy: %d of %d files with findings" % (failed, len(units)))
         return 1 if failed else 0
     finally:
