@@ -419,7 +419,8 @@ private:
         sprite(SpriteShape::Square, {0.f, -4.92f, 0.f}, {5.6f, 0.15f}, 0.f, shape, 0);
         // Rectangles and circles, a few of them turning.
         for (int i = 0; i < 30; ++i) {
-            const float fx = static_cast<float>(i % 5), fy = static_cast<float>(i / 5);
+            const int row = i / 5;  // whole rows of 5
+            const float fx = static_cast<float>(i % 5), fy = static_cast<float>(row);
             const glm::vec3 at{-2.f + 1.f * fx, -3.6f + 1.35f * fy, 0.f};
             if (i % 6 == 5) {
                 sprite(SpriteShape::Circle, at, {0.45f, 0.45f}, 0.f, shape, 1);

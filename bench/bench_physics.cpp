@@ -49,7 +49,8 @@ BallStart Start(int i) {
     };
     const float angle = 6.2831853f * next();
     const float speed = 2.f + 4.f * next();
-    return {b2Vec2(-8.f + 1.7f * static_cast<float>(i % 10), -8.f + 1.7f * static_cast<float>(i / 10)),
+    const int row = i / 10;  // whole rows of 10
+    return {b2Vec2(-8.f + 1.7f * static_cast<float>(i % 10), -8.f + 1.7f * static_cast<float>(row)),
             b2Vec2(speed * std::cos(angle), speed * std::sin(angle))};
 }
 

@@ -89,7 +89,8 @@ struct Scene {
                                       SpriteShape::RoundedSquare, SpriteShape::SoftDot, SpriteShape::SlicedBorder};
         for (int i = 0; i < 200; ++i) {
             GameObject* go = World::Get().CreateGameObject("sprite");
-            const float fx = static_cast<float>(i % 14), fy = static_cast<float>(i / 14);
+            const int row = i / 14;  // whole rows of 14
+            const float fx = static_cast<float>(i % 14), fy = static_cast<float>(row);
             go->transform().SetPosition({-4.f + 0.6f * fx, -7.f + 1.f * fy, 0.f});
             go->transform().SetEulerAngles({0.f, 0.f, 7.f * static_cast<float>(i)});
             go->transform().SetLocalScale({0.5f, 0.5f, 1.f});

@@ -54,6 +54,7 @@ void RunWaitingRoutines(benchmark::State& state) {
     zarnel_bench::FreshSession();
     engine::Time::UseClock(std::make_shared<engine::SimulatedClock>(1.0 / 60.0));
     std::vector<BenchRoutineHost*> hosts;
+    hosts.reserve(kHosts);
     for (int i = 0; i < kHosts; ++i)
         hosts.push_back(engine::World::Get().CreateGameObject("host")->AddComponent<BenchRoutineHost>());
     const int routines = static_cast<int>(state.range(0));

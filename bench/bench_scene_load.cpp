@@ -75,7 +75,7 @@ const std::filesystem::path& Root() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zarnel-bench-XXXXXX").string();
         const char* made = ::mkdtemp(pattern.data());
         if (!made) std::abort();
-        const std::filesystem::path dir(made);
+        std::filesystem::path dir(made);  // not const: returned by move
         std::filesystem::create_directories(dir / "content/scenes");
         nlohmann::json objects = nlohmann::json::array();
         for (int row = 0; row < kRows; ++row) {

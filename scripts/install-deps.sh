@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, and only
-# those that are missing: a machine that has them all pays one dpkg query.
+# Installs the Debian packages one of the two commands needs, and only those
+# that are missing: a machine that has them all pays one dpkg query.
+# Usage: install-deps.sh play|test
+#   play  what building and playing the game needs
+#   test  that, and what the tests, benchmarks, fuzz target and house checks need
 # Runs as root directly, otherwise through sudo.
 set -euo pipefail
 
-PACKAGES=(
+set_name=${1:-}
+PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libbox2d-dev
   libopenal-dev nlohmann-json3-dev libpng-dev libfontconfig-dev
   fonts-inter fonts-dejavu-core
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth
-  sox python3 python3-bson clang libclang-rt-14-dev
+  libgl1-mesa-dri libegl-mesa0 libegl1
 )
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth sox python3 python3-bson
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 git
+)
+case "$set_name" in
+  play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  test) PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

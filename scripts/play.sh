@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Release game and plays it.
 # Any arguments go to the game (see `zarnel --help`).
+# Builds the game and the sounds it plays only: no tests, benchmarks or tools
+# (the test command builds those), so none of their packages are needed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -22,7 +24,7 @@ MSG
   exit 1
 fi
 
-bash "$ROOT/scripts/install-deps.sh"
-zarnel_build "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release
+bash "$ROOT/scripts/install-deps.sh" play
+zarnel_build "$ROOT/build/release" --target zarnel -- -DCMAKE_BUILD_TYPE=Release -DZARNEL_TESTS=OFF
 cd "$ROOT"
 exec "$ROOT/build/release/zarnel" "$@"

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (own build tree) and runs one for a
-# bounded time. Usage: run-fuzz.sh <target> <seconds> <build-dir>
+# Runs one libFuzzer binary (built by the test build, tests/tests.cmake) for a
+# bounded time, keeping its corpus beside it so later runs start where this
+# one ended. Usage: run-fuzz.sh <fuzz binary> <seconds>
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-target=$1 seconds=$2 build=$3
-if [[ ! -f "$build/build.ninja" ]]; then
-  CXX=clang++ cmake -S "$ROOT/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-fi
-cmake --build "$build" --target "$target" >/dev/null
-corpus="$build/corpus-$target"
+binary=$1 seconds=$2
+corpus="$binary.corpus"
 mkdir -p "$corpus"
-"$build/$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+# pipefail keeps the fuzzer's own status: a crash fails the test.
+"$binary" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12

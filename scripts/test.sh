@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through ctest.
+# The test tree (ZARNEL_TESTS=ON) is the game, the tools, the tests, the
+# benchmarks (built, not run) and the clang-built fuzz target; ctest also runs
+# the house checks (scripts/check-house.sh).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/install-deps.sh" test
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
-zarnel_build "$ROOT/build/debug" -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DZARNEL_WERROR=$werror
+zarnel_build "$ROOT/build/debug" -- -DCMAKE_BUILD_TYPE=Debug -DZARNEL_TESTS=ON -DZARNEL_FUZZ=ON -DZARNEL_SANITIZE=ON \
+  -DZARNEL_WERROR=$werror
 cd "$ROOT/build/debug"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

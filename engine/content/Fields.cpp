@@ -129,7 +129,7 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
     return SessionState::Current().Get<AssetCacheState>().assets;
 }
 // Content files are small; anything this big is not ours.
-constexpr std::streamoff kMaxContentBytes = 16 * 1024 * 1024;
+constexpr std::streamoff kMaxContentBytes = std::streamoff{16} * 1024 * 1024;
 }  // namespace
 
 std::shared_ptr<void> AssetCache::Find(const std::type_info& type, const std::string& path) {

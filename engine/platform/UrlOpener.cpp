@@ -133,6 +133,7 @@ int DesktopUrlOpener::Spawn(const std::vector<std::string>& argv, std::string* e
         return -1;
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 

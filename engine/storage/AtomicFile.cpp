@@ -84,7 +84,14 @@ FileResult WriteReplacing(const fs::path& path, std::string_view bytes, bool kee
     std::string error;
     if (!Folders::MakeFolders(dir, error)) return {false, error};
 
-    std::string tmp = (dir / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+    // Appended, not `"." + name`: GCC 12 in Release inlines that operator+'s
+    // insert() and warns of a memcpy bound over the largest object
+    // (-Wstringop-overflow) on a length it cannot rule out but that never
+    // occurs (GCC bug 105651); appending takes a path it reads right.
+    std::string tmpName = ".";
+    tmpName += path.filename().string();
+    tmpName += ".tmp.XXXXXX";
+    std::string tmp = (dir / tmpName).string();
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return Fail("cannot create a temporary file for", path, errno);
 

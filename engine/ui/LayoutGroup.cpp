@@ -18,8 +18,10 @@ ZARNEL_REGISTER(LayoutGroup, "LayoutGroup") {
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
+    // The alignments run row by row, three to a row: whole rows are meant.
     const int i = static_cast<int>(childAlignment);
-    return axis == 0 ? 0.5f * static_cast<float>(i % 3) : 0.5f * static_cast<float>(i / 3);
+    const int column = i % 3, row = i / 3;
+    return axis == 0 ? 0.5f * static_cast<float>(column) : 0.5f * static_cast<float>(row);
 }
 
 void LayoutGroup::Place(const RectTransform& self, RectTransform& child, glm::vec2 pos, glm::vec2 size, bool setSizeX,

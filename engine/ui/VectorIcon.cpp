@@ -148,7 +148,9 @@ private:
         const std::size_t n = pts.size();
         normals_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const glm::vec2 prev = pts[(i + n - 1) % n], here = pts[i], next = pts[(i + 1) % n];
+            const glm::vec2& prev = pts[(i + n - 1) % n];
+            const glm::vec2& here = pts[i];
+            const glm::vec2& next = pts[(i + 1) % n];
             const glm::vec2 before = -Perp(glm::normalize(here - prev)), after = -Perp(glm::normalize(next - here));
             normals_[i] = closed ? Miter(before, after) : after;
         }
@@ -257,14 +259,14 @@ void Star(Painter& p) {
 
 void Settings(Painter& p) {
     // A gear: eight teeth round a hole; both outlines share their angles.
-    constexpr int kTeeth = 8, kPer = 5;
+    constexpr std::size_t kTeeth = 8, kPer = 5;
     std::array<glm::vec2, kTeeth * kPer> outer, inner;
     static constexpr float kAngles[kPer] = {-13.f, -9.f, 9.f, 13.f, 22.5f};
     static constexpr float kRadii[kPer] = {0.37f, 0.48f, 0.48f, 0.37f, 0.37f};
-    for (int t = 0; t < kTeeth; ++t)
-        for (int k = 0; k < kPer; ++k) {
+    for (std::size_t t = 0; t < kTeeth; ++t)
+        for (std::size_t k = 0; k < kPer; ++k) {
             const float a = 90.f + 45.f * static_cast<float>(t) + kAngles[k];
-            const auto i = static_cast<std::size_t>(t * kPer + k);
+            const std::size_t i = t * kPer + k;
             outer[i] = Polar(a, kRadii[k]);
             inner[i] = Polar(a, 0.16f);
         }

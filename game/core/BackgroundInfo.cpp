@@ -29,8 +29,20 @@ std::string ColorText(const engine::Color& c) {
 }
 
 std::string BackgroundInfo::ToString() const {
-    return "[" + ColorText(effectColor) + "," + engine::FormatFloat(effectSpeed) + "," +
-           engine::FormatFloat(effectSize) + "," + engine::FormatFloat(effectSeed) + "]";
+    // Appended, not `"[" + ColorText(...)`: GCC 12 in Release warns of a
+    // memcpy bound over the largest object (-Wstringop-overflow) in the
+    // inlined insert() of that operator+, on a length that never occurs
+    // (GCC bug 105651).
+    std::string text = "[";
+    text += ColorText(effectColor);
+    text += ",";
+    text += engine::FormatFloat(effectSpeed);
+    text += ",";
+    text += engine::FormatFloat(effectSize);
+    text += ",";
+    text += engine::FormatFloat(effectSeed);
+    text += "]";
+    return text;
 }
 
 namespace BackgroundStore {

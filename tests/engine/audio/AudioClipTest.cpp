@@ -53,8 +53,9 @@ TEST(AudioClipWav, MonoAndStereoReadBackEverySampleInOrder) {
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels(), channels);
         EXPECT_EQ(clip->frequency(), 22050);
-        EXPECT_EQ(clip->samples(), static_cast<int>(samples.size()) / channels);
-        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(samples.size() / channels) / 22050.f);
+        const int frames = static_cast<int>(samples.size()) / channels;  // whole frames
+        EXPECT_EQ(clip->samples(), frames);
+        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / 22050.f);
         EXPECT_EQ(clip->data(), samples);
     }
 }

@@ -153,7 +153,11 @@ TEST(AudioWaveCapture, TheDevicePlaysTheClipAtItsVolumeAndPitch) {
     const fs::path tone = dir / "tone.wav";
     const fs::path capture = dir / "capture.wav";
     WriteFile(tone, Wav16(Tone(kToneHz, kToneSeconds, kToneAmplitude, 2), 2, 44100));
-    const std::string conf = std::string(ZARNEL_SOURCE_DIR) + "/tests/content/alsoft/wave.conf";
+    // One literal, not `std::string(ZARNEL_SOURCE_DIR) + "/tests/…"`: GCC 12 in
+    // Release warns that the temporary's append copies past its 32 bytes
+    // (-Warray-bounds), not seeing that a string that long is on the heap
+    // (GCC bug 105329).
+    const std::string conf = ZARNEL_SOURCE_DIR "/tests/content/alsoft/wave.conf";
     ScopedEnv config("ALSOFT_CONF", conf.c_str());
     ScopedEnv output("ZARNEL_ALSOFT_WAVE_FILE", capture.c_str());
     ScopedEnv drivers("ALSOFT_DRIVERS", nullptr);  // it would win over the config's driver

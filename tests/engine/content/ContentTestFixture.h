@@ -29,9 +29,19 @@ protected:
         ASSERT_TRUE(engine::SceneManager::SetBuildList(FixtureScenes(), &error)) << error;
     }
 
-    static std::string Scene(const std::string& name) { return std::string(kFixtures) + "scenes/" + name; }
-    static std::string Broken(const std::string& name) { return std::string(kFixtures) + "scenes/broken/" + name; }
-    static std::string Prefab(const std::string& name) { return std::string(kFixtures) + "prefabs/" + name; }
+    static std::string Scene(const std::string& name) { return Fixture("scenes/", name); }
+    static std::string Broken(const std::string& name) { return Fixture("scenes/broken/", name); }
+    static std::string Prefab(const std::string& name) { return Fixture("prefabs/", name); }
+    // Appended to a named string, not `std::string(kFixtures) + folder`:
+    // GCC 12 in Release warns that the temporary's append copies past its
+    // 32 bytes (-Warray-bounds), not seeing that a string that long is on the
+    // heap (GCC bug 105329).
+    static std::string Fixture(const char* folder, const std::string& name) {
+        std::string path = kFixtures;
+        path += folder;
+        path += name;
+        return path;
+    }
 
     // Every fixture scene, as content paths, in a fixed order.
     static std::vector<std::string> FixtureScenes() {

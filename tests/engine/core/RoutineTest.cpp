@@ -45,7 +45,7 @@ Routine WaitOnce(Awaitable make, int* resumedAt) {
 
 // Counts the frames it runs in; `gone` is set when its frame is destroyed.
 Routine Ticker(int* ticks, bool* gone) {
-    Flag f{gone};
+    Flag f{gone};  // NOLINT(clang-analyzer-deadcode.DeadStores): its destructor is what counts
     for (;;) {
         ++*ticks;
         co_await engine::NextFrame();

@@ -61,9 +61,14 @@ TEST_F(MainThreadQueueTest, CallbacksFromOtherThreadsRunOnTheDrainingThreadInPos
 
 TEST_F(MainThreadQueueTest, APostFromACallbackWaitsForTheNextDrainAndAThrowDoesNotStopTheRest) {
     std::vector<std::string> order;
+    // A named string pushed by copy, not a temporary made from the literal:
+    // GCC 12 in Release warns that moving that temporary into the vector
+    // copies past its 32 bytes (-Warray-bounds), not seeing that a string of
+    // 21 characters is on the heap (GCC bug 105329).
+    const std::string posted = "posted while draining";
     queue_.Post([&] {
         order.push_back("first");
-        queue_.Post([&] { order.push_back("posted while draining"); });
+        queue_.Post([&] { order.push_back(posted); });
     });
     queue_.Post([] { throw std::runtime_error("service gone"); });
     queue_.Post([&] { order.push_back("after the throw"); });

@@ -39,6 +39,15 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     static void Plant(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    // Keys are appended, not `"f" + std::to_string(i)`: GCC 12 in Release
+    // warns of a memcpy bound over the largest object (-Wstringop-overflow)
+    // in that operator+'s inlined insert(), on a length that never occurs
+    // (GCC bug 105651).
+    static std::string Key(const char* kind, std::size_t i) {
+        std::string key = kind;
+        key += std::to_string(i);
+        return key;
+    }
     static ino_t Inode(const fs::path& p) {
         struct stat st {};
         return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -61,26 +70,25 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARestartBitForBitAndKeepsItsKind) {
     const std::int32_t ints[] = {0, -1, std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max()};
     const std::string strings[] = {"", "quote\" back\\slash\nnewline", "é😀", std::string("nul\0inside", 10)};
-    for (std::size_t i = 0; i < std::size(floats); ++i) store().SetFloat("f" + std::to_string(i), floats[i]);
-    for (std::size_t i = 0; i < std::size(ints); ++i) store().SetInt("i" + std::to_string(i), ints[i]);
-    for (std::size_t i = 0; i < std::size(strings); ++i) store().SetString("s" + std::to_string(i), strings[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i) store().SetFloat(Key("f", i), floats[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i) store().SetInt(Key("i", i), ints[i]);
+    for (std::size_t i = 0; i < std::size(strings); ++i) store().SetString(Key("s", i), strings[i]);
     ASSERT_TRUE(store().Save());
     Reopen();
 
     for (std::size_t i = 0; i < std::size(floats); ++i) {
         SCOPED_TRACE(floats[i]);
-        const std::string key = "f" + std::to_string(i);
+        const std::string key = Key("f", i);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(store().GetFloat(key, 7.f)), std::bit_cast<std::uint32_t>(floats[i]));
         EXPECT_EQ(store().GetInt(key, 7), 7) << "a float is not an int";
     }
     for (std::size_t i = 0; i < std::size(ints); ++i) {
-        const std::string key = "i" + std::to_string(i);
+        const std::string key = Key("i", i);
         EXPECT_EQ(store().GetInt(key, 7), ints[i]);
         EXPECT_EQ(store().GetFloat(key, 7.f), 7.f) << "an int is not a float";
         EXPECT_EQ(store().GetString(key, "d"), "d");
     }
-    for (std::size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(store().GetString("s" + std::to_string(i)), strings[i]);
+    for (std::size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(store().GetString(Key("s", i)), strings[i]);
     EXPECT_FALSE(store().IsDirty());
 }
 
@@ -124,6 +132,15 @@ struct DamageCase {
     std::string bytes;
 };
 
+// Padded by append, not `"{…}" + std::string(n, ' ')`: GCC 12 in Release
+// warns that the inlined insert() of that operator+ copies past the case
+// array (-Warray-bounds), on a length that never occurs (GCC bug 105651).
+std::string TooLarge() {
+    std::string bytes = R"({"format": 1, "values": {}})";
+    bytes.append(SettingsStore::kMaxFileBytes, ' ');
+    return bytes;
+}
+
 // The backup holds the previous good file; the main file is damaged in a
 // different way each time.
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheBackupIsLoaded) {
@@ -140,7 +157,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheBackupIsLoaded) {
         {"int out of range", R"({"format": 1, "values": {"k": {"int": 3000000000}}})"},
         {"float out of range", R"({"format": 1, "values": {"k": {"float": 1e300}}})"},
         {"float text", R"({"format": 1, "values": {"k": {"float": "fast"}}})"},
-        {"too large", R"({"format": 1, "values": {}})" + std::string(SettingsStore::kMaxFileBytes, ' ')},
+        {"too large", TooLarge()},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
