@@ -6,6 +6,11 @@
 // Run: SDL_VIDEODRIVER=offscreen ./bench_floor_gl   (offscreen is the
 // default when no display is set). Plain main(), not Google Benchmark: the
 // figure is a one-shot start-up time.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 

@@ -1,22 +1,21 @@
 // Cost of taking a copy from the object pool and giving it back, for a small
 // effect template (a root and one child, each with a component), with the
 // heap allocations each take + give-back makes in steady state.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "bench/BenchSession.h"
+#include "bench/support/CountingAllocator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-
-#include "bench/support/CountingAllocator.h"
 
 namespace {
 
@@ -89,8 +88,8 @@ void BM_TakeEightThenGiveBackAll(benchmark::State& state) {
         out.clear();
     }
     state.SetItemsProcessed(state.iterations() * 8);
-    state.counters["allocs/copy"] = benchmark::Counter(static_cast<double>(g_allocations - before) / 8.0,
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/copy"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / 8.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TakeEightThenGiveBackAll);
 

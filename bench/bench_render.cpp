@@ -10,14 +10,14 @@
 //                     frame including rasterising in software
 // Counters: draw calls and vertices per frame. With ZARNEL_BENCH_SCREENSHOT
 // set to a path, the GL scene saves its warmed-up frame there as a PNG.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include "bench/BenchSession.h"
 #include "engine/core/Engine.h"
@@ -85,7 +85,7 @@ struct Scene {
         cam->tag = "MainCamera";
         cam->transform().SetPosition({0.f, 0.f, -10.f});
         cam->AddComponent<Camera>()->orthographicSize = 8.f;
-        const SpriteShape shapes[] = {SpriteShape::Circle, SpriteShape::Ring, SpriteShape::Square,
+        const SpriteShape shapes[] = {SpriteShape::Circle,        SpriteShape::Ring,    SpriteShape::Square,
                                       SpriteShape::RoundedSquare, SpriteShape::SoftDot, SpriteShape::SlicedBorder};
         for (int i = 0; i < 200; ++i) {
             GameObject* go = World::Get().CreateGameObject("sprite");
@@ -131,7 +131,8 @@ struct Scene {
 
     void Frame() {
         const double t = Time::time();
-        trailObject->SetPosition({3.f * static_cast<float>(std::cos(t * 3.0)), 3.f * static_cast<float>(std::sin(t * 3.0)), 0.f});
+        trailObject->SetPosition(
+            {3.f * static_cast<float>(std::cos(t * 3.0)), 3.f * static_cast<float>(std::sin(t * 3.0)), 0.f});
         Engine::Get().RunFrame();
     }
 };

@@ -5,13 +5,14 @@
 // Every routine lives on one of 100 components; the frames are 1/60 s on
 // the simulated clock. "allocs/frame" counts calls of the global operator
 // new during the timed frames only.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include <benchmark/benchmark.h>
-
 #include "bench/BenchSession.h"
+#include "bench/support/CountingAllocator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -19,8 +20,6 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-
-#include "bench/support/CountingAllocator.h"
 
 namespace {
 
@@ -66,7 +65,8 @@ void RunWaitingRoutines(benchmark::State& state) {
     for (auto _ : state) engine::Engine::Get().RunFrame();
     const std::size_t allocations = g_allocations - before;
 
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["routines"] = static_cast<double>(engine::World::Get().Routines().RunningCount());
 }
 

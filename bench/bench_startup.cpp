@@ -68,9 +68,8 @@ Sample Run(const std::vector<std::string>& argv, const std::vector<std::string>&
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
         const std::string key = kv.substr(0, kv.find('='));
-        const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
-            return x.substr(0, x.find('=')) == key;
-        });
+        const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                            [&](const std::string& x) { return x.substr(0, x.find('=')) == key; });
         if (!overridden) envStore.push_back(kv);
     }
     envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
@@ -195,7 +194,7 @@ int main(int argc, char** argv) {
     bool allMet = true, anyUnreported = false, anyCoarse = false;
     for (const bool cold : {false, true}) {
         std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
-                                         "ASAN_OPTIONS=detect_leaks=0"};
+                                        "ASAN_OPTIONS=detect_leaks=0"};
         if (cold) env.push_back("MESA_SHADER_CACHE_DISABLE=true");
         const Figures g = Measure(gameArgs, env, runs), f = Measure(floorArgs, env, runs);
         const char* cache = cold ? "cold" : "warm";
@@ -205,7 +204,10 @@ int main(int argc, char** argv) {
         }
         for (const auto& [name, fig] : {std::pair{"zarnel", g}, std::pair{"floor", f}})
             std::printf("%-6s %-8s %11.1f ms%s %8.1f MiB\n", cache, name, fig.firstFrameMs,
-                        fig.reported ? " " : fig.coarse ? "~" : "*", fig.peakMiB);
+                        fig.reported ? " "
+                        : fig.coarse ? "~"
+                                     : "*",
+                        fig.peakMiB);
         anyUnreported = anyUnreported || (!g.reported && !g.coarse) || (!f.reported && !f.coarse);
         anyCoarse = anyCoarse || g.coarse || f.coarse;
         const double timeRatio = g.firstFrameMs / f.firstFrameMs, rssRatio = g.peakMiB / f.peakMiB;

@@ -45,9 +45,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;  // seconds
 
-void Fresh() {
-    zarnel_bench::FreshSession();
-}
+void Fresh() { zarnel_bench::FreshSession(); }
 
 // Warms up (every tween past its first run, slots and scratch at capacity),
 // then times one tween update per iteration and counts its allocations.

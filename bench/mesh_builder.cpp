@@ -3,12 +3,12 @@
 // hard cases), and a whole MeshBuilder build (sampling, triangulation,
 // mesh, collider path) of the shipped rounded shape and of a many-cornered
 // blob.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "bench/BenchSession.h"
 #include "engine/core/Log.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {

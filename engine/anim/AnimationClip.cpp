@@ -204,8 +204,8 @@ void ReadAnimationClip(AnimationClip& out, const json& v, LoadContext& ctx) {
         out.length = ReadNumber(v["length"], ctx, "a length in seconds");
         if (out.length < 0.f) ctx.Fail("a clip's length cannot be negative");
         if (out.length < last)
-            ctx.Fail("length " + FormatFloat(out.length) + " s ends before the last key or event at " + FormatFloat(last) +
-                     " s");
+            ctx.Fail("length " + FormatFloat(out.length) + " s ends before the last key or event at " +
+                     FormatFloat(last) + " s");
     }
 }
 

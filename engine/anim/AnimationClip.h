@@ -18,10 +18,9 @@
 // for discrete properties such as "active"). "length" defaults to the last
 // key or event time.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Fields.h"
 
@@ -33,7 +32,7 @@ class TypeInfo;
 enum class CurveInterpolation { Linear, Smooth, Step };
 
 struct Keyframe {
-    float time = 0.f;   // seconds
+    float time = 0.f;  // seconds
     float value = 0.f;
     float tangent = 0.f;  // value per second, for smooth curves
 };
@@ -67,7 +66,7 @@ struct AnimationEvent {
 
 class AnimationClip {
 public:
-    std::string name;  // the file path, or "<controller>#<state>" for an inline clip
+    std::string name;    // the file path, or "<controller>#<state>" for an inline clip
     float length = 0.f;  // seconds
     std::vector<CurveBinding> curves;
     std::vector<AnimationEvent> events;  // sorted by time

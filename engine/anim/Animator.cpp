@@ -5,9 +5,9 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/SessionState.h"
 
 ZARNEL_REGISTER(engine::Animator, "Animator") {
     b.Field("controller", &engine::Animator::controller)
@@ -75,8 +75,8 @@ void Animator::BindPaths() {
         const PropertyBinder* binder = PropertyBinders::Find(ch.property);
         if (binder) accessors_[i] = binder->bind(t->gameObject());
         if (!accessors_[i])
-            Log::EngineError(Context() + ": object '" + t->gameObject().name + "' has nothing to animate for property " +
-                             ch.property);
+            Log::EngineError(Context() + ": object '" + t->gameObject().name +
+                             "' has nothing to animate for property " + ch.property);
     }
     eventTargets_.assign(c.eventPaths.size(), Ref<GameObject>());
     for (std::size_t i = 0; i < c.eventPaths.size(); ++i) {
@@ -273,8 +273,8 @@ void Animator::FireEvents(int stateIndex, double from, double to, bool fresh, st
                         break;
                     }
             if (!target) {
-                Log::EngineError(Context() + ": animation event " + e.component->name + "." + e.method +
-                                 " finds no " + e.component->name + " at path \"" + e.path + "\"");
+                Log::EngineError(Context() + ": animation event " + e.component->name + "." + e.method + " finds no " +
+                                 e.component->name + " at path \"" + e.path + "\"");
                 continue;
             }
             if (const MethodInfo* m = target->Type().FindMethod(e.method)) {

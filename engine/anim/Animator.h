@@ -30,10 +30,10 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/PropertyBinders.h"
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/content/Fields.h"
 
 namespace engine {
 

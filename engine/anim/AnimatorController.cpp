@@ -32,7 +32,8 @@ std::string ReadName(const json& v, LoadContext& ctx, const char* what) {
 float ReadFloat(const json& v, LoadContext& ctx, float minimum) {
     if (!v.is_number()) WrongType(ctx, v, "a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d) || d < minimum) ctx.Fail("expected a number of at least " + FormatFloat(minimum) + ", found " + v.dump());
+    if (!std::isfinite(d) || d < minimum)
+        ctx.Fail("expected a number of at least " + FormatFloat(minimum) + ", found " + v.dump());
     return static_cast<float>(d);
 }
 
@@ -126,8 +127,9 @@ void IndexChannels(AnimatorController& c) {
         s.eventTargets.clear();
         if (!s.clip) continue;
         for (const CurveBinding& b : s.clip->curves) {
-            auto it = std::find_if(c.channels.begin(), c.channels.end(),
-                                   [&](const AnimatorChannel& ch) { return ch.path == b.path && ch.property == b.property; });
+            auto it = std::find_if(c.channels.begin(), c.channels.end(), [&](const AnimatorChannel& ch) {
+                return ch.path == b.path && ch.property == b.property;
+            });
             if (it == c.channels.end()) {
                 c.channels.push_back({b.path, b.property, b.discrete});
                 it = c.channels.end() - 1;

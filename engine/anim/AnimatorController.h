@@ -21,11 +21,10 @@
 // Everything an animator looks up per frame is an index; names are resolved
 // here, once, at load.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/content/Fields.h"

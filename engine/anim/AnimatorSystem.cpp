@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Time.h"
 #include "engine/core/SessionState.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

@@ -77,7 +77,9 @@ std::map<std::string, PropertyBinder, std::less<>>& PropertyBinders::Table() {
     return table;
 }
 
-void PropertyBinders::Register(std::string name, PropertyBinder binder) { Table()[std::move(name)] = std::move(binder); }
+void PropertyBinders::Register(std::string name, PropertyBinder binder) {
+    Table()[std::move(name)] = std::move(binder);
+}
 
 const PropertyBinder* PropertyBinders::Find(std::string_view name) {
     auto& t = Table();

@@ -24,11 +24,19 @@ void AppLifecycle::ReportStart() {
 void AppLifecycle::OnWindowEvent(WindowEvent event) {
     switch (event) {
         case WindowEvent::Minimised:
-        case WindowEvent::Hidden: visible_ = false; break;
+        case WindowEvent::Hidden:
+            visible_ = false;
+            break;
         case WindowEvent::Restored:
-        case WindowEvent::Shown: visible_ = true; break;
-        case WindowEvent::FocusLost: focused_ = false; break;
-        case WindowEvent::FocusGained: focused_ = true; break;
+        case WindowEvent::Shown:
+            visible_ = true;
+            break;
+        case WindowEvent::FocusLost:
+            focused_ = false;
+            break;
+        case WindowEvent::FocusGained:
+            focused_ = true;
+            break;
     }
     Update();
 }

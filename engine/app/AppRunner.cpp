@@ -7,22 +7,21 @@
 #include <iostream>
 #include <limits>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/content/SceneManager.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/app/AppWindow.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/EngineSystems.h"
 #include "engine/app/ExitReport.h"
 #include "engine/app/FrameLimiter.h"
-#include "engine/core/Random.h"
 #include "engine/app/SceneStart.h"
 #include "engine/app/Session.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {

@@ -29,7 +29,7 @@ struct RunPlan {
     bool headless = false;
     int width = 0, height = 0;  // drawable pixels (window) or the simulated screen
     std::uint64_t seed = 0;
-    std::string scene;  // as asked: a path or a build index
+    std::string scene;                   // as asked: a path or a build index
     std::optional<std::int64_t> frames;  // unset: until the window closes (or forever headless)
     std::optional<Replay> replay;
     std::string replayFile, recordFile, screenshotFile, dataDir, buildList;

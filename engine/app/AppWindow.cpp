@@ -48,7 +48,8 @@ std::unique_ptr<AppWindow> AppWindow::Open(int width, int height, std::string* e
     // window nobody sees is only what was asked for when it was asked by name.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && IsInvisibleDriver(driver) && !Requested(driver)) {
         if (noDisplay) *noDisplay = true;
-        if (error) *error = std::string("no X11 or Wayland display found (SDL fell back to its '") + driver + "' driver)";
+        if (error)
+            *error = std::string("no X11 or Wayland display found (SDL fell back to its '") + driver + "' driver)";
         return nullptr;
     }
     WindowConfig config;
@@ -100,26 +101,41 @@ void AppWindow::Handle(const SDL_Event& event) {
         quit_ = true;
         return;
     }
-    const bool touchEvent = event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP ||
-                            event.type == SDL_FINGERMOTION;
+    const bool touchEvent =
+        event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION;
     if (touchEvent && !liveTouches_) return;
     if (touches_.Handle(event, window_->DrawableSize())) return;
     if (event.type != SDL_WINDOWEVENT) return;
     using E = AppLifecycle::WindowEvent;
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: window_->SyncScreen(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: events_.push_back(E::Minimised); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_->SyncScreen();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            events_.push_back(E::Minimised);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             events_.push_back(E::Restored);
             window_->SyncScreen();
             break;
-        case SDL_WINDOWEVENT_HIDDEN: events_.push_back(E::Hidden); break;
-        case SDL_WINDOWEVENT_SHOWN: events_.push_back(E::Shown); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: events_.push_back(E::FocusLost); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: events_.push_back(E::FocusGained); break;
-        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            events_.push_back(E::Hidden);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            events_.push_back(E::Shown);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            events_.push_back(E::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events_.push_back(E::FocusGained);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
     }
 }
 

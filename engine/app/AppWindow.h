@@ -7,17 +7,16 @@
 // It hands finger events to SdlTouchInput, keeps Screen in step with the
 // drawable size, and notes (for the frame loop to act on between frames)
 // a quit request and the window events that decide the application's pause
-// state (AppLifecycle: minimised, hidden or without focus is paused). Sizes are drawable pixels: on a high-DPI screen the
-// window is made that many pixels, not points. Main thread only.
+// state (AppLifecycle: minimised, hidden or without focus is paused). Sizes are drawable pixels: on a high-DPI screen
+// the window is made that many pixels, not points. Main thread only.
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
+#include "engine/app/AppLifecycle.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlTouchInput.h"
-#include "engine/app/AppLifecycle.h"
 
 namespace engine {
 

@@ -1,5 +1,4 @@
 #include "engine/app/CommandLine.h"
-#include "engine/core/SessionState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -25,8 +26,8 @@ constexpr int kMaxSide = 16384;
 bool ParseSize(std::string_view text, int& w, int& h) {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return ParseWhole(text.substr(0, x), w) && ParseWhole(text.substr(x + 1), h) && w >= 1 && h >= 1 &&
-           w <= kMaxSide && h <= kMaxSide;
+    return ParseWhole(text.substr(0, x), w) && ParseWhole(text.substr(x + 1), h) && w >= 1 && h >= 1 && w <= kMaxSide &&
+           h <= kMaxSide;
 }
 
 bool EndsWithPng(std::string_view path) {
@@ -39,7 +40,8 @@ bool EndsWithPng(std::string_view path) {
 bool SameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea),
+                   pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
     return !ea && !eb && pa == pb;
 }
 
@@ -58,7 +60,11 @@ const std::vector<Flag>& Flags() {
              o.scene = v;
              return {};
          }},
-        {"--headless", false, [](LaunchOptions& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--headless", false,
+         [](LaunchOptions& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
         {"--frames", true,
          [](LaunchOptions& o, const std::string& v) -> std::string {
              std::int64_t n = 0;
@@ -100,7 +106,11 @@ const std::vector<Flag>& Flags() {
              o.dataDir = v;
              return {};
          }},
-        {"--debug", false, [](LaunchOptions& o, const std::string&) { o.debug = true; return std::string(); }},
+        {"--debug", false,
+         [](LaunchOptions& o, const std::string&) {
+             o.debug = true;
+             return std::string();
+         }},
         {"--seed", true,
          [](LaunchOptions& o, const std::string& v) -> std::string {
              std::uint64_t n = 0;
@@ -108,7 +118,11 @@ const std::vector<Flag>& Flags() {
              o.seed = n;
              return {};
          }},
-        {"--stats", false, [](LaunchOptions& o, const std::string&) { o.stats = true; return std::string(); }},
+        {"--stats", false,
+         [](LaunchOptions& o, const std::string&) {
+             o.stats = true;
+             return std::string();
+         }},
         {"--build-list", true,
          [](LaunchOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--build-list needs a content path";
@@ -116,8 +130,15 @@ const std::vector<Flag>& Flags() {
              return {};
          }},
         {"--check-content", false,
-         [](LaunchOptions& o, const std::string&) { o.checkContent = true; return std::string(); }},
-        {"--help", false, [](LaunchOptions& o, const std::string&) { o.help = true; return std::string(); }},
+         [](LaunchOptions& o, const std::string&) {
+             o.checkContent = true;
+             return std::string();
+         }},
+        {"--help", false,
+         [](LaunchOptions& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
     };
     return flags;
 }
@@ -177,8 +198,9 @@ ParseResult CommandLine::Parse(const std::vector<std::string>& args) {
     }
     const LaunchOptions& o = r.options;
     if (o.headless && !o.screenshotFile.empty()) {
-        r.error = "--screenshot needs drawing, which --headless leaves out; run without --headless "
-                  "(SDL_VIDEODRIVER=offscreen draws without a display)";
+        r.error =
+            "--screenshot needs drawing, which --headless leaves out; run without --headless "
+            "(SDL_VIDEODRIVER=offscreen draws without a display)";
     } else if (!o.replayFile.empty() && !o.recordFile.empty() && SameFile(o.replayFile, o.recordFile)) {
         r.error = "--replay and --record name the same file; the recording would overwrite the replay";
     }

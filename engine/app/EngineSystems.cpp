@@ -3,8 +3,8 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 

@@ -9,8 +9,8 @@
 
 namespace engine {
 namespace {
-constexpr std::array<std::string_view, 8> kCoreFields = {"frames",  "scene",     "buildIndex", "seconds",
-                                                          "seed",    "hashMatch", "stats",      "error"};
+constexpr std::array<std::string_view, 8> kCoreFields = {"frames", "scene",     "buildIndex", "seconds",
+                                                         "seed",   "hashMatch", "stats",      "error"};
 
 std::vector<std::pair<std::string, ExitReport::Field>>& Fields() {
     static std::vector<std::pair<std::string, ExitReport::Field>> fields;

@@ -12,10 +12,9 @@
 // fields. A field whose function throws is left out and logged; a name that
 // clashes with a core field is refused. Main thread only.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

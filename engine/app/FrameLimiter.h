@@ -13,7 +13,7 @@ namespace engine {
 
 class FrameLimiter {
 public:
-    using NowFn = std::function<double()>;            // seconds, never decreasing
+    using NowFn = std::function<double()>;             // seconds, never decreasing
     using SleepUntilFn = std::function<void(double)>;  // returns at or after the given time
 
     explicit FrameLimiter(double framesPerSecond = 60.0);

@@ -3,10 +3,9 @@
 // frame limiter's wait) and the time to the first presented frame, for the
 // --stats report. Milliseconds in every summary.
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

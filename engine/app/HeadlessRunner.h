@@ -20,15 +20,14 @@
 // files. One runner (one session) at a time.
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
-#include "engine/input/Touch.h"
 #include "engine/app/Session.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 

@@ -26,9 +26,8 @@ std::optional<std::string> SceneStart::Resolve(std::string_view pathOrIndex, std
         const std::string& path = SceneManager::PathOf(index);
         if (path.empty()) {
             if (error)
-                *error = "no scene has build index " + std::string(pathOrIndex) + "; " +
-                         SceneManager::kBuildListPath + " lists " + std::to_string(SceneManager::SceneCount()) +
-                         " scene(s), indices from 0";
+                *error = "no scene has build index " + std::string(pathOrIndex) + "; " + SceneManager::kBuildListPath +
+                         " lists " + std::to_string(SceneManager::SceneCount()) + " scene(s), indices from 0";
             return std::nullopt;
         }
         return path;

@@ -4,15 +4,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/app/SceneStart.h"
 #include "engine/content/Fields.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/core/Random.h"
-#include "engine/app/SceneStart.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -49,7 +49,8 @@ Session::Session(SessionOptions options)
             Folders::SetRoot(options_.dataDir);
             dataRoot_ = Folders::Root();
             break;
-        case SessionOptions::Folders::Player: break;
+        case SessionOptions::Folders::Player:
+            break;
     }
 
     if (!options_.buildList.empty()) SceneManager::SetBuildList(options_.buildList, &buildListError_);
@@ -130,8 +131,9 @@ void Session::Play(Replay replay) {
 
 bool Session::StartRecording(std::string* error) {
     if (Frame() > 0) {
-        if (error) *error = "a recording starts with the session's first frame; this one has run " +
-                            std::to_string(Frame()) + " frames";
+        if (error)
+            *error = "a recording starts with the session's first frame; this one has run " + std::to_string(Frame()) +
+                     " frames";
         return false;
     }
     recorder_ = std::make_unique<ReplayRecorder>(startScene_, options_.width, options_.height, options_.seed,

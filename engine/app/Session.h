@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/SessionState.h"
-#include "engine/core/Time.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/EngineSystems.h"
+#include "engine/core/SessionState.h"
+#include "engine/core/Time.h"
 #include "engine/replay/Replay.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"

@@ -67,10 +67,9 @@ bool ReadFormat(const std::uint8_t* p, std::uint32_t size, WavFormat& f, std::st
         tag = U16(guid);
     }
     if (tag != kFormatPcm)
-        return Fail(error, "the samples are not integer PCM (format code " + std::to_string(tag) +
-                               "); clips are 16-bit PCM");
-    if (f.bits != 16)
-        return Fail(error, "the samples are " + std::to_string(f.bits) + "-bit; clips are 16-bit PCM");
+        return Fail(error,
+                    "the samples are not integer PCM (format code " + std::to_string(tag) + "); clips are 16-bit PCM");
+    if (f.bits != 16) return Fail(error, "the samples are " + std::to_string(f.bits) + "-bit; clips are 16-bit PCM");
     if (f.channels != 1 && f.channels != 2)
         return Fail(error, std::to_string(f.channels) + " channels; clips are mono or stereo");
     if (f.frequency < static_cast<std::uint32_t>(AudioClip::kMinFrequency) ||
@@ -124,8 +123,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
         Fail(error, std::move(text));
         return nullptr;
     };
-    if (bytes.size() > kMaxFileBytes) return fail("the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
-    if (bytes.size() < 12) return fail("the file is too short to be a WAV file (" + std::to_string(bytes.size()) + " bytes)");
+    if (bytes.size() > kMaxFileBytes)
+        return fail("the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    if (bytes.size() < 12)
+        return fail("the file is too short to be a WAV file (" + std::to_string(bytes.size()) + " bytes)");
     const std::uint8_t* p = bytes.data();
     if (!Tag(p, "RIFF") || !Tag(p + 8, "WAVE")) return fail("not a WAV file (no RIFF/WAVE header)");
     const std::uint64_t declared = std::uint64_t{U32(p + 4)} + 8;
@@ -207,9 +208,9 @@ bool AudioClip::Resolve(std::string_view path, std::filesystem::path* file, std:
     const bool generated = path.starts_with(kGeneratedScheme);
     const std::string_view rest = generated ? path.substr(kGeneratedScheme.size()) : path;
     std::string reason;
-    if (!ContentPaths::IsCanonical(rest, &reason)) return Fail(why, "bad clip path \"" + std::string(path) + "\": " + reason);
-    if (!rest.ends_with(".wav"))
-        return Fail(why, "bad clip path \"" + std::string(path) + "\": clips are .wav files");
+    if (!ContentPaths::IsCanonical(rest, &reason))
+        return Fail(why, "bad clip path \"" + std::string(path) + "\": " + reason);
+    if (!rest.ends_with(".wav")) return Fail(why, "bad clip path \"" + std::string(path) + "\": clips are .wav files");
     if (generated) {
         const std::filesystem::path root = GeneratedRoot();
         if (root.empty())

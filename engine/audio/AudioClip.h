@@ -48,7 +48,8 @@ public:
     static std::shared_ptr<AudioClip> FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
                                                   std::string name, std::string* error);
     // Parses a whole WAV file held in memory.
-    static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name, std::string* error);
+    static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name,
+                                              std::string* error);
     // Reads and parses a WAV file (with the size cap).
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, std::string* error);
 

@@ -22,12 +22,13 @@ std::shared_ptr<AudioMixerGroup> AssetTraits<AudioMixerGroup>::Load(const std::s
     LoadContext inner;
     inner.file = path;
     inner.object = "AudioMixerGroup";
-    if (!doc.is_object()) inner.Fail("a mixer group file holds an object {\"type\": \"AudioMixerGroup\", \"fields\": {…}}");
+    if (!doc.is_object())
+        inner.Fail("a mixer group file holds an object {\"type\": \"AudioMixerGroup\", \"fields\": {…}}");
     if (doc.contains("type") && doc["type"] != "AudioMixerGroup")
         inner.Fail("asset type " + doc["type"].dump() + " where AudioMixerGroup is wanted");
     auto group = std::make_shared<AudioMixerGroup>();
-    ReadRecordFields(AudioMixerGroup::StaticType(), group.get(), doc.contains("fields") ? doc["fields"] : json::object(),
-                     inner);
+    ReadRecordFields(AudioMixerGroup::StaticType(), group.get(),
+                     doc.contains("fields") ? doc["fields"] : json::object(), inner);
     if (!std::isfinite(group->gain) || group->gain < 0.f || group->gain > AudioMixerGroup::kMaxGain) {
         LoadContext::FieldScope scope(inner, "gain");
         inner.Fail("gain " + FormatFloat(group->gain) + " is outside 0 to " + FormatFloat(AudioMixerGroup::kMaxGain));

@@ -28,7 +28,9 @@ struct LiveSources {
 std::vector<AudioSource*>& Sources() { return SessionState::Current().Get<LiveSources>().sources; }
 
 float ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
-float ClampPitch(float p) { return std::isfinite(p) ? std::clamp(p, AudioSource::kMinPitch, AudioSource::kMaxPitch) : 1.f; }
+float ClampPitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, AudioSource::kMinPitch, AudioSource::kMaxPitch) : 1.f;
+}
 int ClampPriority(int p) { return std::clamp(p, 0, AudioSource::kLowestPriority); }
 float GroupGain(const AudioMixerGroup* group) {
     if (!group) return 1.f;

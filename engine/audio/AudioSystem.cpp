@@ -4,8 +4,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/SessionState.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

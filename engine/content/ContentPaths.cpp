@@ -1,7 +1,8 @@
 #include "engine/content/ContentPaths.h"
-#include "engine/core/SessionState.h"
 
 #include <cstdlib>
+
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {

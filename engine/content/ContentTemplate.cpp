@@ -112,7 +112,8 @@ void Resolve(const ContentTemplate& t, const std::vector<TemplateNode>& nodes, P
             return;
         }
     }
-    if (!ref.assign(chosen)) report(ref.where + ": \"" + ref.id + "\" names " + target.label + ", not a " + ref.expected);
+    if (!ref.assign(chosen))
+        report(ref.where + ": \"" + ref.id + "\" names " + target.label + ", not a " + ref.expected);
 }
 
 // ---- building ----

@@ -21,14 +21,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

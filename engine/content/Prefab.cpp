@@ -49,7 +49,8 @@ std::shared_ptr<Prefab> AssetTraits<Prefab>::Load(const std::string& path, LoadC
     std::vector<std::string> errors;
     std::shared_ptr<Prefab> prefab = Prefab::Read(path, errors);
     if (!prefab) {
-        std::string message = "prefab " + path + " cannot be used: " + (errors.empty() ? "unknown fault" : errors.front());
+        std::string message =
+            "prefab " + path + " cannot be used: " + (errors.empty() ? "unknown fault" : errors.front());
         if (errors.size() > 1) message += " (and " + std::to_string(errors.size() - 1) + " more)";
         ctx.Fail(message);
     }

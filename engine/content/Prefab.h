@@ -12,14 +12,13 @@
 //
 // A prefab may not name itself as an asset, directly or through other
 // prefabs: that would be a copy that contains its own maker forever.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
-#include "engine/content/Fields.h"
 #include "engine/content/ContentTemplate.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -17,10 +17,9 @@
 // the next raise (the engine::Event rules). An exception that leaves an
 // authored call is caught and logged with the object's name.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Event.h"

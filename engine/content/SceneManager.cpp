@@ -176,7 +176,8 @@ bool SceneManager::LoadBuildList(const std::string& path, std::string* error) {
             const std::string scene = list[i].get<std::string>();
             std::string why;
             if (!ContentPaths::IsCanonical(scene, &why)) ctx.Fail("bad content path \"" + scene + "\": " + why);
-            if (std::find(scenes.begin(), scenes.end(), scene) != scenes.end()) ctx.Fail("\"" + scene + "\" is listed twice");
+            if (std::find(scenes.begin(), scenes.end(), scene) != scenes.end())
+                ctx.Fail("\"" + scene + "\" is listed twice");
             std::error_code ec;
             if (!std::filesystem::is_regular_file(ContentPaths::Resolve(scene), ec))
                 ctx.Fail("no scene file " + scene + " under " + ContentPaths::Root().string());
@@ -335,6 +336,5 @@ bool SceneManager::LoadSceneNow(const std::string& path, std::string* error) {
 }
 
 std::vector<std::string> SceneManager::CheckScene(const std::string& path) { return SceneLoader::Check(path); }
-
 
 }  // namespace engine

@@ -83,7 +83,7 @@ public:
     // True once the first activation has placed (or found no) persistent prefabs.
     static bool PersistentPlaced();
 
-    static int BuildIndexOf(std::string_view path);  // -1 when not in the list
+    static int BuildIndexOf(std::string_view path);    // -1 when not in the list
     static const std::string& PathOf(int buildIndex);  // "" when out of range
     static int SceneCount();
 

@@ -29,7 +29,9 @@ void Component::SetEnabled(bool enabled) {
         World::Get().DeactivateComponent(*this);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().Routines().Start(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return World::Get().Routines().Start(*this, std::move(routine));
+}
 void Component::StopRoutine(RoutineHandle handle) { World::Get().Routines().Stop(handle); }
 void Component::StopAllRoutines() { World::Get().Routines().StopAllOf(Id()); }
 

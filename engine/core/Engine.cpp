@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

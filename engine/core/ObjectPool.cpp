@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {
@@ -42,7 +42,8 @@ void ObjectPool::SetRoot(Transform& root) {
         if (go && go->transform().parent() != &root) go->transform().SetParent(&root);
     }
     // The default root has nothing left to hold.
-    if (old && old != &root && madeRoot_.Get() == old && old->childCount() == 0) World::Get().Destroy(&old->gameObject());
+    if (old && old != &root && madeRoot_.Get() == old && old->childCount() == 0)
+        World::Get().Destroy(&old->gameObject());
 }
 
 ObjectPool::Key ObjectPool::KeyOf(const GameObject& templ) { return Key{0, IdOf(templ.Id())}; }
@@ -138,7 +139,8 @@ void ObjectPool::GiveBack(GameObject& copy) {
     if (!copy.IsAlive()) return;  // being destroyed: nothing left to keep
     auto it = copies_.find(IdOf(copy.Id()));
     if (it == copies_.end()) {
-        Log::EngineWarning("'" + copy.name + "' was given back to the object pool but did not come from it: destroying it");
+        Log::EngineWarning("'" + copy.name +
+                           "' was given back to the object pool but did not come from it: destroying it");
         World::Get().Destroy(&copy);
         return;
     }

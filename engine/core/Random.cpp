@@ -1,8 +1,9 @@
 #include "engine/core/Random.h"
-#include "engine/core/SessionState.h"
 
 #include <cmath>
 #include <random>
+
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {

@@ -106,11 +106,16 @@ bool RoutineScheduler::WaitIsOver(const WaitState& w) const {
     if (Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return Time::time() >= w.until;
-        case WaitKind::RealSeconds: return Time::unscaledTime() >= w.until;
-        case WaitKind::Predicate: return !w.predicate || w.predicate();
-        case WaitKind::Routine: return !IsRunning(w.routine);
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return Time::time() >= w.until;
+        case WaitKind::RealSeconds:
+            return Time::unscaledTime() >= w.until;
+        case WaitKind::Predicate:
+            return !w.predicate || w.predicate();
+        case WaitKind::Routine:
+            return !IsRunning(w.routine);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Screen.h"
+
 #include "engine/core/SessionState.h"
 
 namespace engine {

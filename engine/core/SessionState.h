@@ -69,7 +69,7 @@ public:
         Adopt(slot, made, [](void* p) { delete static_cast<T*>(p); });
         // A state that holds objects (the world) ends them before anything
         // else of the session goes: it says so with an EndObjects().
-        if constexpr (requires(T& t) { t.EndObjects(); })
+        if constexpr (requires(T & t) { t.EndObjects(); })
             slots_[slot].endObjects = [](void* p) { static_cast<T*>(p)->EndObjects(); };
         return *made;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -12,7 +11,7 @@
 namespace engine {
 
 const TypeInfo& Transform::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         TypeInfo& t = Registry::Get().Add("Transform");
         t.isComponent = true;
         return t;

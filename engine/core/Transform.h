@@ -7,11 +7,10 @@
 // reads the z angle). Local values are relative to the parent; world values
 // combine the whole parent chain. Every GameObject has exactly one Transform,
 // its first component.
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 

@@ -10,11 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -78,9 +77,9 @@ private:
 }  // namespace engine
 
 // Inside a component class: declares its registered type.
-#define ZARNEL_COMPONENT(Type_)                          \
-public:                                                  \
-    static const ::engine::TypeInfo& StaticType();       \
+#define ZARNEL_COMPONENT(Type_)                    \
+public:                                            \
+    static const ::engine::TypeInfo& StaticType(); \
     const ::engine::TypeInfo& Type() const override { return StaticType(); }
 
 // Inside a plain record type (struct read from content).

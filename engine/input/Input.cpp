@@ -14,8 +14,8 @@ int Input::touchCount() { return static_cast<int>(Tracker().Touches().size()); }
 Touch Input::GetTouch(int index) {
     std::span<const Touch> all = Tracker().Touches();
     if (index < 0 || index >= static_cast<int>(all.size())) {
-        Log::EngineError("Input::GetTouch(" + std::to_string(index) + "): there are " +
-                         std::to_string(all.size()) + " touches this frame; check Input::touchCount() first");
+        Log::EngineError("Input::GetTouch(" + std::to_string(index) + "): there are " + std::to_string(all.size()) +
+                         " touches this frame; check Input::touchCount() first");
         return Touch{};
     }
     return all[static_cast<std::size_t>(index)];

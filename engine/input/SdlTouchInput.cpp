@@ -1,9 +1,9 @@
 #include "engine/input/SdlTouchInput.h"
 
-#include <algorithm>
-
 #include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_touch.h>
+
+#include <algorithm>
 
 #include "engine/input/Input.h"
 
@@ -71,7 +71,8 @@ bool SdlTouchInput::Handle(const SDL_Event& event, glm::ivec2 drawableSize) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll();
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

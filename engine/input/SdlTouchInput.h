@@ -10,10 +10,10 @@
 // origin top-left) become drawable pixels with the origin bottom-left.
 // Losing the keyboard focus cancels every touch. The app's event pump hands
 // every SDL event to Handle. Main thread only.
-#include <vector>
-
 #include <SDL2/SDL_events.h>
+
 #include <glm/vec2.hpp>
+#include <vector>
 
 namespace engine {
 

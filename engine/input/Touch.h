@@ -6,10 +6,9 @@
 // the screen space of every screen formula in the game. The mouse is finger
 // 0; real touch fingers get their own ids.
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 

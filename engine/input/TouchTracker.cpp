@@ -10,18 +10,23 @@ namespace engine {
 
 std::string_view TouchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
 
 std::optional<TouchPhase> TouchPhaseFromName(std::string_view name) {
-    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
-                         TouchPhase::Canceled}) {
+    for (TouchPhase p :
+         {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Canceled}) {
         if (TouchPhaseName(p) == name) return p;
     }
     return std::nullopt;
@@ -54,8 +59,7 @@ void TouchTracker::Queue(const TouchRecord& record) {
     }
     if (record.fingerId < 0 || !std::isfinite(record.position.x) || !std::isfinite(record.position.y)) {
         Log::EngineWarning("Input: touch event with finger " + std::to_string(record.fingerId) + " at (" +
-                           FormatFloat(record.position.x) + ", " + FormatFloat(record.position.y) +
-                           ") ignored");
+                           FormatFloat(record.position.x) + ", " + FormatFloat(record.position.y) + ") ignored");
         return;
     }
     Down* down = FindDown(record.fingerId);
@@ -79,7 +83,8 @@ void TouchTracker::Queue(const TouchRecord& record) {
             if (!down) return;
             std::erase_if(down_, [&](const Down& d) { return d.fingerId == record.fingerId; });
             break;
-        case TouchPhase::Stationary: return;
+        case TouchPhase::Stationary:
+            return;
     }
     queued_.push_back(record);
 }
@@ -96,9 +101,8 @@ void TouchTracker::BuildFrame() {
     arrived_.swap(queued_);
     queued_.clear();
 
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0.f);
@@ -140,7 +144,8 @@ void TouchTracker::BuildFrame() {
                 t->phase = r.phase;
                 blocked_.push_back(r.fingerId);
                 break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
 }

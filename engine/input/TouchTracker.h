@@ -61,8 +61,8 @@ private:
     std::vector<TouchRecord> arrived_;   // what queued_ held at the last BuildFrame
     std::vector<TouchRecord> deferred_;  // held back for a later frame
     std::vector<TouchRecord> work_;
-    std::vector<Down> down_;      // fingers down once every queued event is applied
-    std::vector<int> blocked_;    // fingers that have shown their phase this frame
+    std::vector<Down> down_;    // fingers down once every queued event is applied
+    std::vector<int> blocked_;  // fingers that have shown their phase this frame
 };
 
 }  // namespace engine

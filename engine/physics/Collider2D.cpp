@@ -1,10 +1,10 @@
 #include "engine/physics/Collider2D.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SessionState.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

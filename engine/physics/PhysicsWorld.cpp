@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSync.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/platform/AppInfo.h"
+
 #include "engine/core/SessionState.h"
 
 namespace engine {

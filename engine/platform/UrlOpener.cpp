@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "engine/core/SessionState.h"
+#include "engine/platform/MainThreadQueue.h"
 
 extern char** environ;
 
@@ -114,7 +114,8 @@ std::string PercentEncode(std::string_view text) {
 
 DesktopUrlOpener::DesktopUrlOpener() : spawn_(&DesktopUrlOpener::Spawn) {}
 
-DesktopUrlOpener::DesktopUrlOpener(SpawnFn spawn) : spawn_(spawn ? std::move(spawn) : SpawnFn(&DesktopUrlOpener::Spawn)) {}
+DesktopUrlOpener::DesktopUrlOpener(SpawnFn spawn)
+    : spawn_(spawn ? std::move(spawn) : SpawnFn(&DesktopUrlOpener::Spawn)) {}
 
 std::vector<std::string> DesktopUrlOpener::Command(const std::string& url) { return {"xdg-open", url}; }
 
@@ -172,8 +173,7 @@ int DesktopUrlOpener::Spawn(const std::vector<std::string>& argv, std::string* e
         if (r < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
         const std::string how = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
                                                   : "was ended by signal " + std::to_string(WTERMSIG(status));
-        MainThreadQueue::Get().Post(
-            [program, how] { Log::EngineWarning("opening a link: " + program + " " + how); });
+        MainThreadQueue::Get().Post([program, how] { Log::EngineWarning("opening a link: " + program + " " + how); });
     }).detach();
     return static_cast<int>(pid);
 }

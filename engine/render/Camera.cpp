@@ -1,14 +1,13 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

@@ -15,8 +15,8 @@ void DrawList::Clear() {
 
 void DrawList::SetView(const glm::mat4& worldToClip) { views_.push_back(worldToClip); }
 
-DrawList::Span DrawList::Append(const Material& material, const Texture* texture, StencilMode stencil,
-                                int vertexCount, int indexCount, float alphaClip) {
+DrawList::Span DrawList::Append(const Material& material, const Texture* texture, StencilMode stencil, int vertexCount,
+                                int indexCount, float alphaClip) {
     if (views_.empty()) views_.push_back(glm::mat4(1.f));
     const auto view = static_cast<std::uint16_t>(views_.size() - 1);
     const auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -58,9 +58,8 @@ glm::vec4 DrawList::ShapeOf(const Sprite& sprite) {
     return {static_cast<float>(sprite.shape), sprite.thickness, sprite.cornerRadius, sprite.softness};
 }
 
-void DrawList::DrawSprite(const Material& material, StencilMode stencil, const glm::mat4& model,
-                          const Sprite& sprite, const glm::vec2& size, const Color& color, bool flipX, bool flipY,
-                          float alphaClip) {
+void DrawList::DrawSprite(const Material& material, StencilMode stencil, const glm::mat4& model, const Sprite& sprite,
+                          const glm::vec2& size, const Color& color, bool flipX, bool flipY, float alphaClip) {
     const glm::vec2 h = size * 0.5f;
     const glm::vec3 corners[4] = {
         glm::vec3(model * glm::vec4(-h.x, -h.y, 0.f, 1.f)),

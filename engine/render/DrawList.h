@@ -14,12 +14,11 @@
 // Storage is kept between frames (Clear keeps capacity): in steady state a
 // frame allocates nothing. Main thread only.
 #include <cstdint>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/core/Color.h"
 
@@ -82,8 +81,8 @@ public:
     // the batch of this look. Fill both before the next Append. The list
     // keeps pointers to `material` and `texture`: both must live until the
     // frame has been rendered (renderers' own and shared materials do).
-    Span Append(const Material& material, const Texture* texture, StencilMode stencil, int vertexCount,
-                int indexCount, float alphaClip = 0.f);
+    Span Append(const Material& material, const Texture* texture, StencilMode stencil, int vertexCount, int indexCount,
+                float alphaClip = 0.f);
 
     // A quad over four corners (bottom-left, bottom-right, top-right, top-left)
     // with uv (u0, v0)..(u1, v1) as uvRect (x, y, z, w).

@@ -10,14 +10,13 @@
 // "?" when that exists, else as a blank of the font's space width.
 // CPU only: measuring works headless; the GL backend uploads the atlas
 // texture when it changes. Main thread only.
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/render/Texture.h"
 

@@ -6,15 +6,15 @@
 // batch boundary only changes what differs. No depth buffer: order is the
 // draw list's order. Face culling stays off, because a mirrored object (a
 // turn about y, a negative scale) reverses its triangles' winding.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -274,13 +274,24 @@ private:
                     break;
                 }
             switch (u.type) {
-                case GL_FLOAT: glUniform1f(u.location, v.x); break;
-                case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-                case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-                case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+                case GL_FLOAT:
+                    glUniform1f(u.location, v.x);
+                    break;
+                case GL_FLOAT_VEC2:
+                    glUniform2f(u.location, v.x, v.y);
+                    break;
+                case GL_FLOAT_VEC3:
+                    glUniform3f(u.location, v.x, v.y, v.z);
+                    break;
+                case GL_FLOAT_VEC4:
+                    glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                    break;
                 case GL_INT:
-                case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(v.x)); break;
-                default: break;  // samplers and matrices are not material parameters
+                case GL_BOOL:
+                    glUniform1i(u.location, static_cast<GLint>(v.x));
+                    break;
+                default:
+                    break;  // samplers and matrices are not material parameters
             }
         }
     }
@@ -432,8 +443,9 @@ std::unique_ptr<Renderer> Renderer::CreateGl(std::string* error) {
         return nullptr;
     }
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 core is needed (the current context offers version " +
-                            std::to_string(epoxy_gl_version()) + ")";
+        if (error)
+            *error = "OpenGL 3.3 core is needed (the current context offers version " +
+                     std::to_string(epoxy_gl_version()) + ")";
         return nullptr;
     }
     return std::make_unique<GlRenderer>();

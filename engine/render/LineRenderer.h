@@ -9,9 +9,8 @@
 // line, v 0 → 1 across; a material's "_tiling" (x, y, offset x, offset y)
 // repeats its pattern (the aim guide sets x = length / width so one dot
 // falls in each width of line).
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/Gradient.h"

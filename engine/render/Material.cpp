@@ -1,4 +1,5 @@
 #include "engine/render/Material.h"
+
 #include "engine/core/SessionState.h"
 
 namespace engine {

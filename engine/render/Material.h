@@ -15,12 +15,11 @@
 // loaded once through AssetCache) used by several renderers or UI images; a
 // change to one shows on every user that has not taken its own instance.
 // Main thread only.
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Color.h"

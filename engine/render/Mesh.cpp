@@ -1,7 +1,6 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 namespace engine {
@@ -54,7 +53,8 @@ bool Mesh::Validate(std::string* error) const {
         return false;
     };
     if (triangles.size() % 3 != 0)
-        return fail("mesh '" + name + "' has " + std::to_string(triangles.size()) + " triangle indices, not a multiple of 3");
+        return fail("mesh '" + name + "' has " + std::to_string(triangles.size()) +
+                    " triangle indices, not a multiple of 3");
     for (std::size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i] < 0 || triangles[i] >= static_cast<int>(vertices.size()))
             return fail("mesh '" + name + "' triangle index " + std::to_string(triangles[i]) + " at " +

@@ -7,12 +7,11 @@
 // `triangles` holds three vertex indices per triangle, in any winding (a
 // mesh is drawn from both sides). `colors` and `uv`, when present, have one
 // entry per vertex; vertices without a colour are white.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Color.h"

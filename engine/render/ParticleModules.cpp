@@ -44,7 +44,8 @@ ZARNEL_REGISTER(ParticleShapeModule, "ParticleShapeModule") {
 }
 
 ZARNEL_REGISTER(ParticleColorOverLifetimeModule, "ParticleColorOverLifetimeModule") {
-    b.Field("enabled", &ParticleColorOverLifetimeModule::enabled).Field("color", &ParticleColorOverLifetimeModule::color);
+    b.Field("enabled", &ParticleColorOverLifetimeModule::enabled)
+        .Field("color", &ParticleColorOverLifetimeModule::color);
 }
 
 ZARNEL_REGISTER(ParticleSizeOverLifetimeModule, "ParticleSizeOverLifetimeModule") {
@@ -61,7 +62,8 @@ void FieldCodec<MinMaxFloat>::Read(MinMaxFloat& out, const json& v, LoadContext&
         out = MinMaxFloat(v[0].get<float>(), v[1].get<float>());
         return;
     }
-    if (!v.is_object()) WrongType(ctx, v, "a number, a range [min, max] or {\"mode\", \"constantMin\", \"constantMax\"}");
+    if (!v.is_object())
+        WrongType(ctx, v, "a number, a range [min, max] or {\"mode\", \"constantMin\", \"constantMax\"}");
     for (auto it = v.begin(); it != v.end(); ++it) {
         LoadContext::FieldScope scope(ctx, it.key());
         if (it.key() == "mode")
@@ -97,7 +99,8 @@ void FieldCodec<MinMaxColor>::Read(MinMaxColor& out, const json& v, LoadContext&
         out = MinMaxColor(c);
         return;
     }
-    if (!v.is_object()) WrongType(ctx, v, "a colour, a pair [colorMin, colorMax] or {\"mode\", \"colorMin\", \"colorMax\"}");
+    if (!v.is_object())
+        WrongType(ctx, v, "a colour, a pair [colorMin, colorMax] or {\"mode\", \"colorMin\", \"colorMax\"}");
     for (auto it = v.begin(); it != v.end(); ++it) {
         LoadContext::FieldScope scope(ctx, it.key());
         if (it.key() == "mode")

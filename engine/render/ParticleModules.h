@@ -10,9 +10,8 @@
 // between), or an object {"mode": …, "constantMin": …, "constantMax": …} /
 // {"mode": …, "colorMin": …, "colorMax": …}.
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Color.h"

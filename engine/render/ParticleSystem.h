@@ -16,10 +16,9 @@
 // Random draws come from the system's own generator (`randomSeed`, or its
 // creation order when 0), so a replay draws the same particles.
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/render/ParticleModules.h"
 #include "engine/render/RendererComponent.h"

@@ -1,16 +1,15 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RendererComponent.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 
@@ -26,7 +25,8 @@ glm::mat4 RenderSystem::PixelView(int width, int height) {
 void RenderSystem::AddOverlay(RenderOverlay* overlay, int order) {
     RemoveOverlay(overlay);
     overlays_.push_back({overlay, order});
-    std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    std::stable_sort(overlays_.begin(), overlays_.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
 }
 
 void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
@@ -60,7 +60,8 @@ void RenderSystem::Render() {
 
     items_.clear();
     const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.f);
-    const glm::vec3 forward = camera ? camera->transform().rotation() * glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 0.f, 1.f);
+    const glm::vec3 forward =
+        camera ? camera->transform().rotation() * glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 0.f, 1.f);
     // PrepareFrame may not create or destroy renderers, so the registry is
     // stable while it is walked.
     for (RendererComponent* r : RendererComponent::All()) {
@@ -68,7 +69,8 @@ void RenderSystem::Render() {
         r->PrepareFrame(ctx);
         const float depth = glm::dot(r->transform().position() - eye, forward);
         // Masks go first whatever their order: they only mark the stencil.
-        items_.push_back({r->IsMask() ? std::numeric_limits<int>::min() : r->sortingOrder, depth, r->creationOrder(), r});
+        items_.push_back(
+            {r->IsMask() ? std::numeric_limits<int>::min() : r->sortingOrder, depth, r->creationOrder(), r});
     }
 
     if (camera) {
@@ -89,8 +91,8 @@ void RenderSystem::Render() {
         // remove overlays while it draws.
         std::size_t own = 0, shared = 0;
         while (own < overlays_.size() || shared < global.size()) {
-            const bool takeOwn = shared >= global.size() ||
-                                 (own < overlays_.size() && overlays_[own].order <= global[shared].order);
+            const bool takeOwn =
+                shared >= global.size() || (own < overlays_.size() && overlays_[own].order <= global[shared].order);
             RenderOverlay* o = takeOwn ? overlays_[own++].overlay : global[shared++].overlay;
             o->DrawOverlay(overlayCtx);
             list_.SetScissor({});

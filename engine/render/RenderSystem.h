@@ -17,9 +17,8 @@
 //
 // Steady-state frames allocate nothing: the draw list and the sort buffer
 // keep their capacity. Main thread only.
-#include <vector>
-
 #include <glm/mat4x4.hpp>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"

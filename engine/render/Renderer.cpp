@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/render/DrawList.h"
 #include "engine/core/SessionState.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/render/RendererComponent.h"
+
 #include "engine/core/SessionState.h"
 
 namespace engine {
@@ -42,9 +43,12 @@ void RendererComponent::SetMaterial(const Material& source) {
 
 StencilMode RendererComponent::stencilMode() const {
     switch (maskInteraction) {
-        case SpriteMaskInteraction::VisibleInsideMask: return StencilMode::VisibleInside;
-        case SpriteMaskInteraction::VisibleOutsideMask: return StencilMode::VisibleOutside;
-        default: return StencilMode::None;
+        case SpriteMaskInteraction::VisibleInsideMask:
+            return StencilMode::VisibleInside;
+        case SpriteMaskInteraction::VisibleOutsideMask:
+            return StencilMode::VisibleOutside;
+        default:
+            return StencilMode::None;
     }
 }
 

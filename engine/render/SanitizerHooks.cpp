@@ -25,8 +25,8 @@ void PinGlDriverModules() {
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
             if (!name || !*name) return 0;
-            static constexpr const char* kDriver[] = {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa",
-                                                      "libglapi"};
+            static constexpr const char* kDriver[] = {"_dri.so",     "libgallium",  "libLLVM",
+                                                      "libEGL_mesa", "libGLX_mesa", "libglapi"};
             for (const char* part : kDriver)
                 if (std::strstr(name, part)) {
                     // A second reference with NODELETE: the module outlives every dlclose.

@@ -1,10 +1,10 @@
 #include "engine/render/Screenshot.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-
-#include <png.h>
 
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"

@@ -44,7 +44,8 @@ void FieldCodec<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>& out, con
                 return;
             }
         if (s.find('/') == std::string::npos)
-            ctx.Fail("unknown sprite \"" + s + "\" (a built-in shape: Square, Circle, Ring, RoundedSquare, SoftDot, "
+            ctx.Fail("unknown sprite \"" + s +
+                     "\" (a built-in shape: Square, Circle, Ring, RoundedSquare, SoftDot, "
                      "SlicedBorder; or a path content/…json)");
         out = AssetCache::Load<Sprite>(s, ctx);
         return;

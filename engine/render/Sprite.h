@@ -15,10 +15,9 @@
 // Authored as a built-in name ("Circle", "Ring", …), an asset path
 // ("content/…json", a file {"type": "Sprite", "fields": {…}}) or an inline
 // object {"shape": "Ring", "thickness": 0.1}.
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 #include "engine/content/Fields.h"
 

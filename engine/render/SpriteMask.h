@@ -4,9 +4,8 @@
 // there and VisibleOutsideMask only elsewhere. Every active mask of the view
 // applies to every renderer (masks draw before everything else). Pixels
 // where the shape's coverage is at or below `alphaCutoff` are not marked.
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Sprite.h"

@@ -5,9 +5,8 @@
 // space (scale it with the transform). Sliced mode: it fills `size` local
 // units and a SlicedBorder keeps its border width whatever the size.
 // The drawn colour is `color` × the material's main colour.
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/core/Color.h"
 #include "engine/render/RendererComponent.h"

@@ -26,7 +26,8 @@ float MeasureText(GlyphAtlas& atlas, std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         widest = std::max(widest, MeasureLine(atlas, line));
         if (end == std::string_view::npos) break;
         start = end + 1;

@@ -6,10 +6,9 @@
 // `scale` local units per atlas pixel, placed by `model`. The origin of a
 // line is its pen start on the baseline; '\n' starts a new line one
 // lineHeight lower. Alignment is per line about the origin's x.
-#include <string_view>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <string_view>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Color.h"

@@ -32,10 +32,18 @@ void TextRenderer::Draw(RenderContext& ctx) const {
     const float block = atlas.ascent() - atlas.descent() + (lines - 1.f) * atlas.lineHeight();
     float baseline = 0.f;  // first line's baseline, atlas pixels from the origin
     switch (verticalAlignment) {
-        case TextVerticalAlign::Top: baseline = -atlas.ascent(); break;
-        case TextVerticalAlign::Middle: baseline = 0.5f * block - atlas.ascent(); break;
-        case TextVerticalAlign::Baseline: baseline = 0.f; break;
-        case TextVerticalAlign::Bottom: baseline = block - atlas.ascent(); break;
+        case TextVerticalAlign::Top:
+            baseline = -atlas.ascent();
+            break;
+        case TextVerticalAlign::Middle:
+            baseline = 0.5f * block - atlas.ascent();
+            break;
+        case TextVerticalAlign::Baseline:
+            baseline = 0.f;
+            break;
+        case TextVerticalAlign::Bottom:
+            baseline = block - atlas.ascent();
+            break;
     }
     DrawText(ctx.list, drawMaterial(), stencilMode(), atlas, text, model, scale, color, alignment,
              {0.f, baseline * scale});

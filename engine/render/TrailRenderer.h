@@ -11,9 +11,8 @@
 // points are added and the ribbon leaves the object; when it resumes, a new
 // piece starts, with no segment across the gap (a teleport leaves no streak).
 // Clear() drops every point. A paused game (time scale 0) freezes the trail.
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/render/Gradient.h"
 #include "engine/render/RendererComponent.h"

@@ -8,10 +8,9 @@
 // under Xvfb. The app creates it, keeps Screen in step with SyncScreen()
 // after every resize, and calls Swap() once per frame after rendering.
 // Main thread only.
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 struct SDL_Window;
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
@@ -124,7 +123,7 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
     Replay r;
     std::string format;
     int version = 0;
-    if (!Get(j, "format", format, error, "") ) return std::nullopt;
+    if (!Get(j, "format", format, error, "")) return std::nullopt;
     if (format != kFormat) {
         Fail(error, "not a replay (\"format\" is \"" + format + "\", expected \"" + std::string(kFormat) + "\")");
         return std::nullopt;

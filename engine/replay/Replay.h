@@ -36,7 +36,7 @@ struct Replay {
     // A replay file is a few hundred kilobytes at most; refuse anything near this.
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
-    std::string scene;  // "content/scenes/…", the scene the session started in ("": none loaded)
+    std::string scene;                // "content/scenes/…", the scene the session started in ("": none loaded)
     int width = 1080, height = 1920;  // drawable pixels the positions were made at
     std::uint64_t seed = 0;
     std::int64_t frames = 0;  // frames the recorded session ran

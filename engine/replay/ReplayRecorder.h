@@ -2,11 +2,10 @@
 // ReplayRecorder: writes down a session as a Replay while it runs.
 //
 // After every frame it takes the finger events that arrived for that frame
-// (Input::ArrivedThisFrame, after cleaning), its real seconds, and — when the frame is the one a playback would end on (the
-// frame Replay::kTailFrames after the last touch) — the physics hash. A
-// session that stops before that frame stores the hash of its own end.
-// Recording starts at the session's first frame, since the seed and the
-// start scene only describe the session from its beginning.
+// (Input::ArrivedThisFrame, after cleaning), its real seconds, and — when the frame is the one a playback would end on
+// (the frame Replay::kTailFrames after the last touch) — the physics hash. A session that stops before that frame
+// stores the hash of its own end. Recording starts at the session's first frame, since the seed and the start scene
+// only describe the session from its beginning.
 #include <cstdint>
 #include <functional>
 #include <optional>

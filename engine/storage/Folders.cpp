@@ -1,5 +1,4 @@
 #include "engine/storage/Folders.h"
-#include "engine/core/SessionState.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace fs = std::filesystem;

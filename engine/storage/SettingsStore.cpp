@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/storage/AtomicFile.h"
 #include "engine/core/SessionState.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace engine {
 namespace fs = std::filesystem;

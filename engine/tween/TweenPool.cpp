@@ -1,8 +1,7 @@
 #include "engine/tween/TweenPool.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -458,6 +457,5 @@ void TweenPool::Compact() {
         return true;
     });
 }
-
 
 }  // namespace engine::detail

@@ -1,8 +1,8 @@
 #include "engine/tween/TweenSystem.h"
 
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

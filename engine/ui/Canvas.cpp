@@ -5,12 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/Ui.h"
 
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 namespace {

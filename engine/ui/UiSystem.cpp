@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "engine/core/SessionState.h"
 
 namespace engine {
 

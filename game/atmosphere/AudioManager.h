@@ -27,8 +27,8 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/atmosphere/Sound.h"
 #include "engine/core/SessionState.h"
+#include "game/atmosphere/Sound.h"
 #include "game/core/GameHooks.h"
 
 class AudioManager final : public engine::Component, public GameAudioHook {

@@ -85,7 +85,7 @@ void BackgroundManager::Awake() {
     engine::World::Get().DontDestroyOnLoad(gameObject());
     // Owned by this object: a manager that is gone is never called.
     engine::SceneManager::sceneLoaded->AddListener([this](const engine::SceneInfo& s) { OnLevelFinishedLoading(s); },
-                                                  Id());
+                                                   Id());
 }
 
 void BackgroundManager::Start() {

@@ -39,15 +39,15 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/core/BackgroundInfo.h"
 #include "game/atmosphere/ParticleManager.h"
+#include "game/core/BackgroundInfo.h"
 #include "game/level/LevelHooks.h"
-#include "engine/core/SessionState.h"
 
 class BackgroundManager final : public engine::Component, public LevelBackgroundHook {
     ZARNEL_COMPONENT(BackgroundManager)

@@ -23,9 +23,9 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/core/BackgroundInfo.h"
-#include "game/atmosphere/ParticleInfo.h"
 #include "engine/core/SessionState.h"
+#include "game/atmosphere/ParticleInfo.h"
+#include "game/core/BackgroundInfo.h"
 
 class ParticleManager final : public engine::Component {
     ZARNEL_COMPONENT(ParticleManager)

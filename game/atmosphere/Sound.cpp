@@ -12,4 +12,3 @@ ZARNEL_REGISTER(Sound, "Sound") {
         .Field("pitchVariance", &Sound::pitchVariance)
         .Field("loop", &Sound::loop);
 }
-

@@ -31,4 +31,3 @@ public:
     engine::Ref<engine::AudioSource> source;  // made by the manager, one per entry
     engine::Sequence sourceSequence;          // the running fade, if any
 };
-

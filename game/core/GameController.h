@@ -20,6 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "game/core/GameTypes.h"
@@ -27,7 +28,6 @@
 #include "game/core/SaveData.h"
 #include "game/core/SceneReference.h"
 #include "game/core/Singleton.h"
-#include "engine/core/SessionState.h"
 
 struct BackgroundInfo;
 
@@ -107,7 +107,9 @@ public:
     void CountLevelWon() { Tolvane::Utils::SaturatingAdd(*runLevelsWon_, 1); }
     static std::int32_t RunLevelsWon() { return *runLevelsWon_; }
     static std::int32_t RunDeaths() { return gameState_->achievements.numberOfDeaths - runStart_->numberOfDeaths; }
-    static std::int32_t RunImpulses() { return gameState_->achievements.numberOfImpulses - runStart_->numberOfImpulses; }
+    static std::int32_t RunImpulses() {
+        return gameState_->achievements.numberOfImpulses - runStart_->numberOfImpulses;
+    }
 
     // ---- completion flags (set only, never cleared; not saved here) ----
     void SetPackPulsatingComplete() { gameState_->achievements.completedPulsating = true; }

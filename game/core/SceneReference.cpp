@@ -11,7 +11,7 @@ int SceneReference::BuildIndex() const {
 }  // namespace Tolvane::Utils
 
 void engine::FieldCodec<Tolvane::Utils::SceneReference>::Read(Tolvane::Utils::SceneReference& out, const json& v,
-                                                               LoadContext& ctx) {
+                                                              LoadContext& ctx) {
     if (v.is_null()) {
         out.scenePath.clear();
         return;

@@ -45,7 +45,8 @@ T* StoredOrFound(engine::Ref<T>& stored) {
         return found.front();
     }
     if (found.size() > 1) {
-        engine::Log::Error("Class " + name + " exists multiple times in violation of singleton pattern. Destroying all copies");
+        engine::Log::Error("Class " + name +
+                           " exists multiple times in violation of singleton pattern. Destroying all copies");
         for (T* t : found) world.Destroy(&t->gameObject());
     }
     return nullptr;

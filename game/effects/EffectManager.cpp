@@ -93,11 +93,20 @@ void EffectManager::SetupMaxDurations() {
 engine::Routine EffectManager::StartEffect() {
     for (const EffectPropertiesBase& p : startEffects) {
         switch (p.effect) {
-            case Effect::SLIDE: Slide(p, true); break;
-            case Effect::RESIZE: Resize(p, true); break;
-            case Effect::ROTATE: Rotate(p, true); break;
-            case Effect::FADE: Fade(p, true); break;
-            case Effect::NONE: break;
+            case Effect::SLIDE:
+                Slide(p, true);
+                break;
+            case Effect::RESIZE:
+                Resize(p, true);
+                break;
+            case Effect::ROTATE:
+                Rotate(p, true);
+                break;
+            case Effect::FADE:
+                Fade(p, true);
+                break;
+            case Effect::NONE:
+                break;
         }
     }
     // This manager's own longest start effect, not the level's.
@@ -108,11 +117,20 @@ engine::Routine EffectManager::StartEffect() {
 void EffectManager::IdleEffect() {
     for (const EffectPropertiesIdle& p : idleEffects) {
         switch (p.effect) {
-            case Effect::SLIDE: SlideIdle(p); break;
-            case Effect::RESIZE: ResizeIdle(p); break;
-            case Effect::ROTATE: RotateIdle(p); break;
-            case Effect::FADE: FadeIdle(p); break;
-            case Effect::NONE: break;
+            case Effect::SLIDE:
+                SlideIdle(p);
+                break;
+            case Effect::RESIZE:
+                ResizeIdle(p);
+                break;
+            case Effect::ROTATE:
+                RotateIdle(p);
+                break;
+            case Effect::FADE:
+                FadeIdle(p);
+                break;
+            case Effect::NONE:
+                break;
         }
     }
 }
@@ -120,11 +138,20 @@ void EffectManager::IdleEffect() {
 void EffectManager::EndEffect() {
     for (const EffectPropertiesBase& p : endEffects) {
         switch (p.effect) {
-            case Effect::SLIDE: Slide(p, false); break;
-            case Effect::RESIZE: Resize(p, false); break;
-            case Effect::ROTATE: Rotate(p, false); break;
-            case Effect::FADE: Fade(p, false); break;
-            case Effect::NONE: break;
+            case Effect::SLIDE:
+                Slide(p, false);
+                break;
+            case Effect::RESIZE:
+                Resize(p, false);
+                break;
+            case Effect::ROTATE:
+                Rotate(p, false);
+                break;
+            case Effect::FADE:
+                Fade(p, false);
+                break;
+            case Effect::NONE:
+                break;
         }
     }
 }

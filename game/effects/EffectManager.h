@@ -26,10 +26,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SessionState.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/tween/Sequence.h"
 #include "game/effects/EffectProperties.h"
-#include "engine/core/SessionState.h"
 
 class EffectManager : public engine::Component {
     ZARNEL_COMPONENT(EffectManager)
@@ -38,8 +38,8 @@ public:
     bool effectOnReload = false;
     // Plays its start effects when the scene starts and its end effects when the level ends.
     bool effectOnLoad = true;
-    bool playStartEffect = false;  // start effects when the scene starts, without effectOnLoad
-    bool playEndEffect = false;    // end effects when the level ends, without effectOnLoad
+    bool playStartEffect = false;   // start effects when the scene starts, without effectOnLoad
+    bool playEndEffect = false;     // end effects when the level ends, without effectOnLoad
     bool startIdleOnStart = false;  // idle loops start with the start effects, not after them
     std::vector<EffectPropertiesBase> startEffects;
     std::vector<EffectPropertiesIdle> idleEffects;

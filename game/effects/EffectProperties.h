@@ -49,14 +49,14 @@ protected:
 struct EffectPropertiesBase : EffectProperties {
     ZARNEL_RECORD(EffectPropertiesBase)
 public:
-    glm::vec2 startScale{1.f, 1.f};      // local scale set before a start resize
-    glm::vec2 endScale{1.f, 1.f};        // local scale the resize tweens to
-    glm::vec2 startPosition{0.f, 0.f};   // world position set before a start slide
-    glm::vec2 endPosition{0.f, 0.f};     // world position the slide tweens to
-    float startOpacity = 1.f;            // alpha set before a start fade
-    float endOpacity = 1.f;              // alpha the fade tweens to
-    glm::vec3 startRotation{0.f};        // world Euler angles set before a start rotation
-    glm::vec3 endRotation{0.f};          // world Euler angles the rotation tweens to
+    glm::vec2 startScale{1.f, 1.f};     // local scale set before a start resize
+    glm::vec2 endScale{1.f, 1.f};       // local scale the resize tweens to
+    glm::vec2 startPosition{0.f, 0.f};  // world position set before a start slide
+    glm::vec2 endPosition{0.f, 0.f};    // world position the slide tweens to
+    float startOpacity = 1.f;           // alpha set before a start fade
+    float endOpacity = 1.f;             // alpha the fade tweens to
+    glm::vec3 startRotation{0.f};       // world Euler angles set before a start rotation
+    glm::vec3 endRotation{0.f};         // world Euler angles the rotation tweens to
 
     EffectPropertiesBase() = default;
     // The copy a level hands a wall: timing and all eight values, ease InOutQuad.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Random.h"
-#include "engine/tween/Tween.h"
+#include "engine/core/Ref.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "game/core/PrefsNames.h"
 
 using Tolvane::Utils::PrefsNames;
@@ -68,8 +68,7 @@ engine::Routine Effects::Slide(engine::Transform& transform, EffectPropertiesBas
 engine::Routine Effects::Rotate(engine::Transform& transform, EffectPropertiesBase properties) {
     if (properties.waitTime) co_await engine::WaitForSeconds(DrawDelay(properties));
     // The angle values themselves: from z = 0 an end z of 720 turns twice.
-    engine::TweenEulerAngles(transform, properties.endRotation, properties.effectTime,
-                             engine::RotateMode::FollowAngles)
+    engine::TweenEulerAngles(transform, properties.endRotation, properties.effectTime, engine::RotateMode::FollowAngles)
         .SetEase(properties.easeMode);
     co_await engine::WaitForSeconds(properties.effectTime);
 }
@@ -108,8 +107,8 @@ engine::Sequence Effects::GetResizeIdleSequence(engine::Transform& transform,
     for (const glm::vec2& target : p.targetScales)
         sequence.Append(
             engine::TweenLocalScale(transform, FlatScale(transform, target), leg).SetEase(propertiesIdle.easeMode));
-    sequence.Append(engine::TweenLocalScale(transform, FlatScale(transform, p.startScale), leg)
-                        .SetEase(propertiesIdle.easeMode));
+    sequence.Append(
+        engine::TweenLocalScale(transform, FlatScale(transform, p.startScale), leg).SetEase(propertiesIdle.easeMode));
     return FinishIdle(sequence, setId, PrefsNames::tweenResize);
 }
 
@@ -128,15 +127,15 @@ engine::Sequence Effects::GetRotateIdleSequence(engine::Transform& transform,
         // One whole turn about z per cycle, from where the object stands now.
         glm::vec3 end = transform.eulerAngles();
         end.z += propertiesIdle.inverseRotation ? -360.f : 360.f;
-        sequence.Append(engine::TweenEulerAngles(transform, end, propertiesIdle.effectTime,
-                                                 engine::RotateMode::FollowAngles)
-                            .SetEase(propertiesIdle.easeMode));
+        sequence.Append(
+            engine::TweenEulerAngles(transform, end, propertiesIdle.effectTime, engine::RotateMode::FollowAngles)
+                .SetEase(propertiesIdle.easeMode));
     }
     return FinishIdle(sequence, setId, PrefsNames::tweenRotate);
 }
 
-engine::Sequence Effects::GetFadeIdleSequence(engine::RendererComponent& rend, const EffectPropertiesIdle& propertiesIdle,
-                                              bool setId) {
+engine::Sequence Effects::GetFadeIdleSequence(engine::RendererComponent& rend,
+                                              const EffectPropertiesIdle& propertiesIdle, bool setId) {
     const OpacityProperties& p = propertiesIdle.opacityProperties;
     const float leg = LegTime(propertiesIdle, p.targetOpacities.size());
     engine::Sequence sequence = engine::Sequence::Create();

@@ -33,8 +33,8 @@ public:
     static engine::Routine Resize(engine::Transform& transform, EffectPropertiesBase properties);
     static engine::Routine Fade(engine::RendererComponent& rend, EffectPropertiesBase properties);
 
-    static engine::Sequence GetSlideIdleSequence(engine::Transform& transform, const EffectPropertiesIdle& propertiesIdle,
-                                                 bool setId);
+    static engine::Sequence GetSlideIdleSequence(engine::Transform& transform,
+                                                 const EffectPropertiesIdle& propertiesIdle, bool setId);
     static engine::Sequence GetResizeIdleSequence(engine::Transform& transform,
                                                   const EffectPropertiesIdle& propertiesIdle, bool setId);
     static engine::Sequence GetRotateIdleSequence(engine::Transform& transform,

@@ -31,9 +31,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SessionState.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
-#include "engine/core/SessionState.h"
 
 class PlayerMovement;
 

@@ -5,8 +5,8 @@
 // start), so a scripted run can check where it left the player, read the
 // file it wrote and see what its input did. The level and the run's counts
 // are null when no game controller ran.
-#include "engine/core/World.h"
 #include "engine/app/ExitReport.h"
+#include "engine/core/World.h"
 #include "game/core/GameController.h"
 #include "game/core/SaveSystem.h"
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/World.h"
 #include "game/atmosphere/AudioManager.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "game/objects/AirFieldAchievements.h"
-#include "engine/core/SessionState.h"
 
 ZARNEL_REGISTER(AirThingController, "AirThingController") {
     b.Field("blackHole", &AirThingController::blackHole)

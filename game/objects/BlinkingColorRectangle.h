@@ -20,7 +20,7 @@
 class BlinkingColorRectangle final : public ColorRectangle {
     ZARNEL_COMPONENT(BlinkingColorRectangle)
 public:
-    float blinkTime = 1.f;  // seconds of real time per phase
+    float blinkTime = 1.f;   // seconds of real time per phase
     bool startEnemy = true;  // begins with the alternate colour
     PlayerColor mainPColor = PlayerColor::WHITE;
     PlayerColor altPColor = PlayerColor::WHITE;

@@ -1,10 +1,9 @@
 #include "game/objects/MeshBuilder.h"
 
 #include <cmath>
-#include <memory>
-
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -54,8 +53,7 @@ glm::vec3 MeshBuilder::GetPointBezier(const glm::vec3& A, const glm::vec3& B, co
 
 int MeshBuilder::StretchSampleCount(const Corner& from, const Corner& to, float smoothFactor) {
     const float length = DistanceXY(from.position, from.controlPoint1) +
-                         DistanceXY(from.controlPoint1, to.controlPoint0) +
-                         DistanceXY(to.controlPoint0, to.position);
+                         DistanceXY(from.controlPoint1, to.controlPoint0) + DistanceXY(to.controlPoint0, to.position);
     const float count = std::ceil(smoothFactor * std::sqrt(length));
     // NaN, 0 and negative counts fall to 1: the stretch still starts at its corner.
     if (!(count >= 1.f)) return 1;

@@ -24,10 +24,9 @@
 //
 // The fields the game does not read (autoBuild, show…, symmetry, snap,
 // handleScale) belong to the outline editing tool and are only carried.
+#include <glm/vec3.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
@@ -59,8 +58,8 @@ public:
     void BuildMesh();
     // The cubic Bezier curve from A (t = 0) to B (t = 1), pulled towards cpA
     // near its start and cpB near its end; t is clamped to [0, 1] (NaN reads 0).
-    static glm::vec3 GetPointBezier(const glm::vec3& A, const glm::vec3& B, const glm::vec3& cpA,
-                                    const glm::vec3& cpB, float t);
+    static glm::vec3 GetPointBezier(const glm::vec3& A, const glm::vec3& B, const glm::vec3& cpA, const glm::vec3& cpB,
+                                    float t);
     // Editing operations (the outline tool's); each rebuilds.
     void ShiftMesh(const glm::vec3& shiftAmmount);
     void ResetCurves();

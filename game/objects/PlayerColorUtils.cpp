@@ -1,8 +1,8 @@
 #include "game/objects/PlayerColorUtils.h"
 
+#include "engine/core/SessionState.h"
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"
-#include "engine/core/SessionState.h"
 
 std::map<PlayerColor, engine::Color>& PlayerColorUtils::colors() {
     // The session's: palette colours read in one session are not the next one's.
@@ -44,15 +44,32 @@ engine::Color PlayerColorUtils::GetColor(PlayerColor playerColor) {
     const float br = CurrentBrightness();
     engine::Color c;
     switch (playerColor) {
-        case PlayerColor::RED: c = {br, 0.f, 0.f, 1.f}; break;
-        case PlayerColor::GREEN: c = {0.f, br, 0.f, 1.f}; break;
-        case PlayerColor::BLUE: c = {0.f, 0.f, br, 1.f}; break;
-        case PlayerColor::CYAN: c = {0.f, br, br, 1.f}; break;
-        case PlayerColor::ORANGE: c = {br, 0.7f * br, 0.f, 1.f}; break;
-        case PlayerColor::PURPLE: c = {br, 0.5f * br, 0.8f * br, 1.f}; break;
-        case PlayerColor::YELLOW: c = {br, 235.f / 255.f * br, 4.f / 255.f * br, 1.f}; break;
-        case PlayerColor::MAGENTA: c = {br, 0.f, br, 1.f}; break;
-        default: return engine::Color::White();
+        case PlayerColor::RED:
+            c = {br, 0.f, 0.f, 1.f};
+            break;
+        case PlayerColor::GREEN:
+            c = {0.f, br, 0.f, 1.f};
+            break;
+        case PlayerColor::BLUE:
+            c = {0.f, 0.f, br, 1.f};
+            break;
+        case PlayerColor::CYAN:
+            c = {0.f, br, br, 1.f};
+            break;
+        case PlayerColor::ORANGE:
+            c = {br, 0.7f * br, 0.f, 1.f};
+            break;
+        case PlayerColor::PURPLE:
+            c = {br, 0.5f * br, 0.8f * br, 1.f};
+            break;
+        case PlayerColor::YELLOW:
+            c = {br, 235.f / 255.f * br, 4.f / 255.f * br, 1.f};
+            break;
+        case PlayerColor::MAGENTA:
+            c = {br, 0.f, br, 1.f};
+            break;
+        default:
+            return engine::Color::White();
     }
     cache.emplace(playerColor, c);
     return c;

@@ -25,7 +25,8 @@ engine::Color Shape::GetColor() const {
     const engine::Color source = overrideColor ? newColor : level->backgroundInfo()->effectColor;
     float brightness = newBrightness;
     if (!overrideBrightness) {
-        brightness = level->levelSettings ? level->levelSettings->colorBrightness : LevelBasicSettings{}.colorBrightness;
+        brightness =
+            level->levelSettings ? level->levelSettings->colorBrightness : LevelBasicSettings{}.colorBrightness;
     }
     float alpha = source.a;
     if (!overrideAlpha) {

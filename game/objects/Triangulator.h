@@ -22,10 +22,9 @@
 //    false (an outline can cross itself and still offer ears all the way,
 //    so `simple` true does not prove it is simple).
 // Pure functions, no engine state.
+#include <glm/vec2.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace Tolvane::Utils {
 

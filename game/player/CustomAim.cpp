@@ -1,10 +1,9 @@
 #include "game/player/CustomAim.h"
 
 #include <cmath>
-#include <string>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -94,7 +93,8 @@ void CustomAim::updateValues() {
         }
         t.SetPosition({next, 0.f});
         if (i + 1 < n) {
-            if (engine::GameObject* following = dots[i + 1].Get()) PointUpAlong(t, XY(following->transform().position()) - next);
+            if (engine::GameObject* following = dots[i + 1].Get())
+                PointUpAlong(t, XY(following->transform().position()) - next);
         }
     }
 }

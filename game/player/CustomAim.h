@@ -12,9 +12,8 @@
 // Units: positions are world units (z = 0); moveSpeed is a rate per second
 // of real time. While the time scale is 0 (a pause) the dots stand still.
 // Needs at least two dots. Main thread only; the ball's movement drives it.
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"

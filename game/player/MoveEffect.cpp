@@ -5,8 +5,8 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
 #include "engine/tween/Sequence.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 
 ZARNEL_REGISTER(MoveEffect, "MoveEffect") {
     b.Field("spriteRend", &MoveEffect::spriteRend)
@@ -44,7 +44,8 @@ void MoveEffect::PlayEffect() {
                                           0.f, effectTime)
                      .SetEase(alphaEase)
                      .SetTarget(*spriteRend);
-    auto scale = engine::TweenLocalScale(transform(), {targetScale.x, targetScale.y, 0.f}, effectTime).SetEase(scaleEase);
+    auto scale =
+        engine::TweenLocalScale(transform(), {targetScale.x, targetScale.y, 0.f}, effectTime).SetEase(scaleEase);
     engine::Ref<MoveEffect> self(*this);
     engine::Sequence::Create()
         .Append(scale)

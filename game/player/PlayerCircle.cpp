@@ -1,7 +1,6 @@
 #include "game/player/PlayerCircle.h"
 
 #include <climits>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"

@@ -19,7 +19,6 @@
 // level's start and reload, and inside a goal. Units: world units, seconds.
 // Main thread only.
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 
 #include "engine/content/Fields.h"

@@ -128,8 +128,7 @@ void PlayerCollisions::OnTriggerEnter2D(engine::Collider2D& other) {
     if (area.CompareTag("Ghost") && !ball->isDead()) {
         const GhostRectangle* ghost = area.GetComponent<GhostRectangle>();
         const PlayerColorController* colour = playerColorController.Get();
-        if (!ghost)
-            engine::Log::Error("Error: Object '" + area.name + "' is tagged Ghost but has no Ghost Rectangle.");
+        if (!ghost) engine::Log::Error("Error: Object '" + area.name + "' is tagged Ghost but has no Ghost Rectangle.");
         if (colour && ghost && colour->currentColor == ghost->color) return;
         ball->SpawnParticles(BodyPosition(), BallColor());
         ball->Die();

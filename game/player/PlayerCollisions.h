@@ -19,7 +19,6 @@
 // Bursts sit halfway between the ball's centre and the first contact point.
 // Main thread only; contacts arrive after each physics step.
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 
 #include "engine/content/Fields.h"

@@ -2,10 +2,10 @@
 // PlayerAchievements).
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/World.h"
 #include "game/player/MovesDisplay.h"
 #include "game/player/PlayerAchievements.h"
-#include "engine/core/SessionState.h"
 
 namespace {
 

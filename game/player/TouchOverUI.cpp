@@ -1,7 +1,7 @@
 #include "game/player/TouchOverUI.h"
 
-#include "engine/ui/Ui.h"
 #include "engine/core/SessionState.h"
+#include "engine/ui/Ui.h"
 
 namespace Tolvane::Utils {
 namespace {

@@ -11,9 +11,9 @@
 //   protected:
 //       PhysicsTest() : EngineTest(0.02) {}
 //   };
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "engine/content/ContentPaths.h"
 #include "engine/core/Engine.h"

@@ -5,12 +5,11 @@
 // deleted with the helper. A fixture member: the store and folders belong to
 // the session, which outlives the fixture, but nothing writes to them once
 // the fixture's TearDown has ended the objects.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"

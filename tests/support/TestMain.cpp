@@ -2,9 +2,9 @@
 // own, opened before its fixture is made and ended after the fixture is
 // gone, so a test starts from nothing whether or not it asks for a fixture,
 // and leaves nothing behind for the next one.
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "engine/core/SessionState.h"
 

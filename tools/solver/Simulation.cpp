@@ -6,12 +6,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameController.h"
 #include "game/core/GameTypes.h"

@@ -29,10 +29,10 @@
 
 #include "engine/content/ContentPaths.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/SessionState.h"
 #include "game/core/GameTypes.h"
 #include "tools/solver/ForkPool.h"
 #include "tools/solver/LevelSolver.h"
-#include "engine/core/SessionState.h"
 
 namespace {
 

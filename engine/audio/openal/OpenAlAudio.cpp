@@ -12,12 +12,18 @@ namespace {
 
 const char* AlcErrorText(ALCenum error) {
     switch (error) {
-        case ALC_INVALID_DEVICE: return "invalid device";
-        case ALC_INVALID_CONTEXT: return "invalid context";
-        case ALC_INVALID_ENUM: return "invalid enum";
-        case ALC_INVALID_VALUE: return "invalid value";
-        case ALC_OUT_OF_MEMORY: return "out of memory";
-        default: return "unknown error";
+        case ALC_INVALID_DEVICE:
+            return "invalid device";
+        case ALC_INVALID_CONTEXT:
+            return "invalid context";
+        case ALC_INVALID_ENUM:
+            return "invalid enum";
+        case ALC_INVALID_VALUE:
+            return "invalid value";
+        case ALC_OUT_OF_MEMORY:
+            return "out of memory";
+        default:
+            return "unknown error";
     }
 }
 
@@ -43,12 +49,15 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string* error) {
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context) {
-        if (error) *error = std::string("the sound device gives no context (") + AlcErrorText(alcGetError(device)) + ")";
+        if (error)
+            *error = std::string("the sound device gives no context (") + AlcErrorText(alcGetError(device)) + ")";
         alcCloseDevice(device);
         return nullptr;
     }
     if (!alcMakeContextCurrent(context)) {
-        if (error) *error = std::string("the sound context cannot be made current (") + AlcErrorText(alcGetError(device)) + ")";
+        if (error)
+            *error =
+                std::string("the sound context cannot be made current (") + AlcErrorText(alcGetError(device)) + ")";
         alcDestroyContext(context);
         alcCloseDevice(device);
         return nullptr;
@@ -244,7 +253,8 @@ void OpenAlAudio::Seek(VoiceId voice, float seconds) {
     if (!v || !v->clip || std::isnan(seconds)) return;
     const ALint state = SourceState(v->source);
     if (state != AL_PLAYING && state != AL_PAUSED) return;
-    const float last = std::max(0.f, static_cast<float>(v->clip->samples() - 1) / static_cast<float>(v->clip->frequency()));
+    const float last =
+        std::max(0.f, static_cast<float>(v->clip->samples() - 1) / static_cast<float>(v->clip->frequency()));
     alSourcef(v->source, AL_SEC_OFFSET, std::clamp(seconds, 0.f, last));
 }
 
@@ -258,7 +268,8 @@ void OpenAlAudio::SetDevicePaused(bool paused) {
         return;
     }
     if (paused && !pauseMissingLogged_) {
-        Log::EngineWarning("audio: the sound device cannot pause (no ALC_SOFT_pause_device); sound goes on in the background");
+        Log::EngineWarning(
+            "audio: the sound device cannot pause (no ALC_SOFT_pause_device); sound goes on in the background");
         pauseMissingLogged_ = true;
     }
 }

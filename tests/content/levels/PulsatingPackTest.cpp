@@ -3,20 +3,20 @@
 // first), each with settings and background assets of its own. A level
 // reordered, renumbered, left out of the chain or sharing another's assets
 // fails here; whether each level can be won is the solver's question.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
+#include "engine/app/HeadlessRunner.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/app/HeadlessRunner.h"
 #include "game/core/BackgroundInfo.h"
 #include "game/core/GameTypes.h"
 #include "game/level/LevelBasicSettings.h"

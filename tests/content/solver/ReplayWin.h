@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
-#include "engine/app/HeadlessRunner.h"
 #include "engine/replay/Replay.h"
 #include "game/level/LevelController.h"
 

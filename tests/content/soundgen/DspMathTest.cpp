@@ -1,11 +1,11 @@
 // The synthesiser's own math must track <cmath> closely enough to be
 // inaudible (far below one 16-bit step), over every range the voices use.
-#include "tools/soundgen/DspMath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+
+#include "tools/soundgen/DspMath.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

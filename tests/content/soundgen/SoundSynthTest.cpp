@@ -1,8 +1,6 @@
 // The synthesiser on small recipes made for the test: determinism, loops
 // that equal one period of the endless sound, levels that never clip, the
 // WAV bytes, and the envelope and pitch a voice promises.
-#include "tools/soundgen/SoundSynth.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 #include "tests/content/soundgen/WavFile.h"
 #include "tools/soundgen/DspMath.h"
 #include "tools/soundgen/Recipe.h"
+#include "tools/soundgen/SoundSynth.h"
 #include "tools/soundgen/Voice.h"
 
 namespace {

@@ -32,12 +32,17 @@ TEST(AnimationCurve, EvaluatesEachInterpolation) {
     };
     // Keys (0, 0), (1, 10), (3, 10).
     const Row rows[] = {
-        {M::Linear, -1.f, 0.f},  {M::Linear, 0.25f, 2.5f}, {M::Linear, 2.f, 10.f},  {M::Linear, 9.f, 10.f},
-        {M::Step, 0.99f, 0.f},   {M::Step, 1.f, 10.f},
+        {M::Linear, -1.f, 0.f},
+        {M::Linear, 0.25f, 2.5f},
+        {M::Linear, 2.f, 10.f},
+        {M::Linear, 9.f, 10.f},
+        {M::Step, 0.99f, 0.f},
+        {M::Step, 1.f, 10.f},
         // Flat at the first key: smoothstep shape, 10 * (3u^2 - 2u^3) plus the
         // middle key's slope (10 - 0) / 3 per second.
         {M::Smooth, 0.5f, 5.f + 10.f / 3.f * (0.125f - 0.25f)},
-        {M::Smooth, 0.f, 0.f},   {M::Smooth, 1.f, 10.f},
+        {M::Smooth, 0.f, 0.f},
+        {M::Smooth, 1.f, 10.f},
     };
     for (const Row& r : rows) {
         const auto c = Curve(r.mode, {{0.f, 0.f}, {1.f, 10.f}, {3.f, 10.f}});
@@ -51,40 +56,53 @@ TEST(AnimationCurve, EvaluatesEachInterpolation) {
 struct BadContent {
     const char* name;
     const char* text;
-    const char* field;    // where the message must point
+    const char* field;     // where the message must point
     const char* fragment;  // what it must say
 };
 
 TEST(AnimatorContent, FaultsNameFileAndField) {
     const BadContent rows[] = {
-        {"unknown property", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "alpah", "keys": [[0, 1]]}]}}]})",
+        {"unknown property",
+         R"({"states": [{"name": "S", "clip": {"curves": [{"property": "alpah", "keys": [[0, 1]]}]}}]})",
          "field states[0].clip.curves[0].property", "unknown property \"alpah\""},
-        {"keys out of order", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "keys": [[0, 1], [0.5, 2], [0.2, 3]]}]}}]})",
+        {"keys out of order",
+         R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "keys": [[0, 1], [0.5, 2], [0.2, 3]]}]}}]})",
          "field states[0].clip.curves[0].keys[2]", "does not come after"},
-        {"key not a pair", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "keys": [[0, "big"]]}]}}]})",
+        {"key not a pair",
+         R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "keys": [[0, "big"]]}]}}]})",
          "field states[0].clip.curves[0].keys[0]", "expected a value"},
         {"no keys", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "keys": []}]}}]})",
          "field states[0].clip.curves[0].keys", "non-empty list of keys"},
-        {"blended active flag", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "active", "interpolation": "smooth", "keys": [[0, 1]]}]}}]})",
+        {"blended active flag",
+         R"({"states": [{"name": "S", "clip": {"curves": [{"property": "active", "interpolation": "smooth", "keys": [[0, 1]]}]}}]})",
          "field states[0].clip.curves[0].interpolation", "use \"step\""},
-        {"unknown interpolation", R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "interpolation": "cubic", "keys": [[0, 1]]}]}}]})",
+        {"unknown interpolation",
+         R"({"states": [{"name": "S", "clip": {"curves": [{"property": "localScale.x", "interpolation": "cubic", "keys": [[0, 1]]}]}}]})",
          "field states[0].clip.curves[0].interpolation", "unknown interpolation \"cubic\""},
-        {"unknown event method", R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Animator", "method": "Explode"}]}}]})",
+        {"unknown event method",
+         R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Animator", "method": "Explode"}]}}]})",
          "field states[0].clip.events[0].method", "Animator has no callable method \"Explode\""},
-        {"unknown event component", R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Nobody", "method": "Play"}]}}]})",
+        {"unknown event component",
+         R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Nobody", "method": "Play"}]}}]})",
          "field states[0].clip.events[0].component", "unknown component type \"Nobody\""},
-        {"event argument of the wrong type", R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Animator", "method": "Play", "argument": 4}]}}]})",
+        {"event argument of the wrong type",
+         R"({"states": [{"name": "S", "clip": {"events": [{"time": 0, "component": "Animator", "method": "Play", "argument": 4}]}}]})",
          "field states[0].clip.events[0].argument", "string"},
-        {"length before the last key", R"({"states": [{"name": "S", "clip": {"length": 0.5, "curves": [{"property": "localScale.x", "keys": [[0, 1], [1, 2]]}]}}]})",
+        {"length before the last key",
+         R"({"states": [{"name": "S", "clip": {"length": 0.5, "curves": [{"property": "localScale.x", "keys": [[0, 1], [1, 2]]}]}}]})",
          "field states[0].clip.length", "ends before the last key"},
         {"undeclared trigger", R"({"states": [{"name": "S"}], "transitions": [{"to": "S", "trigger": "go"}]})",
          "field transitions[0].trigger", "trigger \"go\" is not in the controller's triggers"},
-        {"unknown target state", R"({"triggers": ["go"], "states": [{"name": "S"}], "transitions": [{"to": "T", "trigger": "go"}]})",
+        {"unknown target state",
+         R"({"triggers": ["go"], "states": [{"name": "S"}], "transitions": [{"to": "T", "trigger": "go"}]})",
          "field transitions[0].to", "no state named \"T\""},
-        {"transition with no condition", R"({"states": [{"name": "S"}, {"name": "T"}], "transitions": [{"from": "S", "to": "T"}]})",
+        {"transition with no condition",
+         R"({"states": [{"name": "S"}, {"name": "T"}], "transitions": [{"from": "S", "to": "T"}]})",
          "field transitions[0]", "needs a trigger or an exitTime"},
-        {"unknown default state", R"({"states": [{"name": "S"}], "defaultState": "X"})", "field defaultState", "no state named \"X\""},
-        {"two states of one name", R"({"states": [{"name": "S"}, {"name": "S"}]})", "field states[1].name", "a second state"},
+        {"unknown default state", R"({"states": [{"name": "S"}], "defaultState": "X"})", "field defaultState",
+         "no state named \"X\""},
+        {"two states of one name", R"({"states": [{"name": "S"}, {"name": "S"}]})", "field states[1].name",
+         "a second state"},
         {"unknown key", R"({"states": [{"name": "S", "looping": true}]})", "field states[0].looping", "unknown key"},
     };
     for (const BadContent& r : rows) {
@@ -105,7 +123,8 @@ TEST(AnimatorContent, FaultsNameFileAndField) {
 class AnimatorAssetFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("zarnel-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root = std::filesystem::temp_directory_path() /
+               ("zarnel-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(root / "content/anim");
         engine::ContentPaths::SetRoot(root.string());
     }
@@ -115,7 +134,8 @@ protected:
 };
 
 TEST_F(AnimatorAssetFiles, ControllerFieldLoadsSharedControllerAndClipFiles) {
-    Write("content/anim/Pop.json", R"({"curves": [{"property": "localScale.x", "interpolation": "smooth", "keys": [[0, 0], [0.2, 1]]}]})");
+    Write("content/anim/Pop.json",
+          R"({"curves": [{"property": "localScale.x", "interpolation": "smooth", "keys": [[0, 0], [0.2, 1]]}]})");
     Write("content/anim/Pop.controller.json",
           R"({"type": "AnimatorController", "states": [{"name": "Pop", "clip": "content/anim/Pop.json"}]})");
     const engine::FieldInfo* field = engine::Animator::StaticType().FindField("controller");

@@ -28,7 +28,9 @@ public:
     int total = 0;
 };
 ZARNEL_REGISTER(AnimEventProbe, "AnimEventProbe") {
-    b.Method("Hit", &AnimEventProbe::Hit).Method("Add", &AnimEventProbe::Add).Method("JumpHome", &AnimEventProbe::JumpHome);
+    b.Method("Hit", &AnimEventProbe::Hit)
+        .Method("Add", &AnimEventProbe::Add)
+        .Method("JumpHome", &AnimEventProbe::JumpHome);
 }
 
 namespace {
@@ -126,11 +128,13 @@ TEST_F(AnimatorStates, PlaybackSpeedTimesStateSpeed) {
     const Row rows[] = {{1.f, 1.f, 0.5f}, {2.f, 1.f, 1.f}, {2.f, 0.5f, 0.5f}, {0.f, 1.f, 0.f}, {-1.f, 1.f, 0.f}};
     for (const Row& r : rows) {
         enginetest::StartCaseAfresh();
-        engine::Animator& a = MakeAnimator(R"({"states": [{"name": "S", "speed": )" + std::to_string(r.stateSpeed) +
-                                           R"(, "clip": {"length": 2, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [2, 2]]}]}}]})");
+        engine::Animator& a = MakeAnimator(
+            R"({"states": [{"name": "S", "speed": )" + std::to_string(r.stateSpeed) +
+            R"(, "clip": {"length": 2, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [2, 2]]}]}}]})");
         a.speed = r.animatorSpeed;
         a.Advance(1.f);
-        EXPECT_FLOAT_EQ(a.normalizedTime(), r.expectedNormalized) << "speed " << r.animatorSpeed << " x " << r.stateSpeed;
+        EXPECT_FLOAT_EQ(a.normalizedTime(), r.expectedNormalized)
+            << "speed " << r.animatorSpeed << " x " << r.stateSpeed;
         EXPECT_FLOAT_EQ(root->transform().localPosition().x, 2.f * r.expectedNormalized);
     }
 }
@@ -156,7 +160,7 @@ TEST_F(AnimatorStates, ActiveFlagCurveSwitchesAChildAndTakesTheIncomingValueAtOn
 struct EventRow {
     const char* name;
     bool loop;
-    float step;   // seconds per update
+    float step;  // seconds per update
     int updates;
     int expectedHits;
 };
@@ -165,13 +169,14 @@ TEST_F(AnimatorStates, EventFiresOncePerPassOfItsTime) {
     const EventRow rows[] = {
         {"one-shot, stepping over it", false, 0.1f, 30, 1},
         {"one-shot, landing on it", false, 0.25f, 12, 1},
-        {"looping, three passes", true, 0.25f, 10, 3},   // 2.5 s: at 0.5, 1.5, 2.5
+        {"looping, three passes", true, 0.25f, 10, 3},  // 2.5 s: at 0.5, 1.5, 2.5
         {"looping, one update over two loops", true, 2.f, 1, 2},
     };
     for (const EventRow& r : rows) {
         enginetest::StartCaseAfresh();
-        engine::Animator& a = MakeAnimator(std::string(R"({"states": [{"name": "S", "loop": )") + (r.loop ? "true" : "false") +
-                                           R"(, "clip": {"length": 1, "events": [{"time": 0.5, "path": "Probe", "component": "AnimEventProbe", "method": "Hit"}]}}]})");
+        engine::Animator& a = MakeAnimator(
+            std::string(R"({"states": [{"name": "S", "loop": )") + (r.loop ? "true" : "false") +
+            R"(, "clip": {"length": 1, "events": [{"time": 0.5, "path": "Probe", "component": "AnimEventProbe", "method": "Hit"}]}}]})");
         auto* probe = Child("Probe")->AddComponent<AnimEventProbe>();
         a.Rebind();
         for (int i = 0; i < r.updates; ++i) a.Advance(r.step);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/app/AppLifecycle.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "engine/app/CommandLine.h"
 
 namespace engine {
 namespace {
@@ -16,13 +16,16 @@ struct Good {
 TEST(CommandLine, ReadsEveryFlag) {
     const Good cases[] = {
         {{}, [](const LaunchOptions& o) { return !o.headless && !o.scene && !o.frames && !o.width; }, "defaults"},
-        {{"--scene", "content/scenes/Demo.json"}, [](auto& o) { return o.scene == "content/scenes/Demo.json"; }, "path"},
+        {{"--scene", "content/scenes/Demo.json"},
+         [](auto& o) { return o.scene == "content/scenes/Demo.json"; },
+         "path"},
         {{"--scene", "3"}, [](auto& o) { return o.scene == "3"; }, "index"},
         {{"--headless", "--frames", "120"}, [](auto& o) { return o.headless && o.frames == 120; }, "headless"},
         {{"--frames=7"}, [](auto& o) { return o.frames == 7; }, "inline value"},
         {{"--size", "1080x1920"}, [](auto& o) { return o.width == 1080 && o.height == 1920; }, "size"},
         {{"--replay", "a.json", "--record", "b.json"},
-         [](auto& o) { return o.replayFile == "a.json" && o.recordFile == "b.json"; }, "replay files"},
+         [](auto& o) { return o.replayFile == "a.json" && o.recordFile == "b.json"; },
+         "replay files"},
         {{"--screenshot", "shot.PNG"}, [](auto& o) { return o.screenshotFile == "shot.PNG"; }, "screenshot"},
         {{"--data-dir", "/tmp/z"}, [](auto& o) { return o.dataDir == "/tmp/z"; }, "data dir"},
         {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }, "max seed"},

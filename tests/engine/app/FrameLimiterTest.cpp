@@ -1,8 +1,8 @@
-#include "engine/app/FrameLimiter.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/app/FrameLimiter.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,6 @@
 // The headless runner as tests and tools use it: touches reach the frame
 // they were injected before, a recorded session plays back to the same
 // touches and the same state, and sessions do not leak into one another.
-#include "engine/app/HeadlessRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,12 +8,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/core/Random.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"
 

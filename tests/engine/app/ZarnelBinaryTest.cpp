@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/replay/Replay.h"
 #include "engine/render/Screenshot.h"
+#include "engine/replay/Replay.h"
 
 extern char** environ;
 
@@ -144,8 +144,7 @@ TEST_F(ZarnelBinary, CheckContentReportsEveryFaultOfScenesAndPrefabs) {
     fs::create_directories(root / "content/scenes");
     fs::create_directories(root / "content/prefabs/fx");
     auto write = [&](const char* path, const char* text) { std::ofstream(root / path) << text; };
-    write("content/scenes/build.json",
-          R"({"scenes": ["content/scenes/Good.json", "content/scenes/Bad.json"]})");
+    write("content/scenes/build.json", R"({"scenes": ["content/scenes/Good.json", "content/scenes/Bad.json"]})");
     write("content/scenes/Good.json", R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}]})");
     write("content/scenes/Bad.json", R"({"objects": [{"name": "Thing", "components": [{"type": "NoSuchThing"}]}]})");
     write("content/prefabs/fx/Ring.json",

@@ -109,12 +109,42 @@ TEST(AudioClipWav, BadFilesAreRefusedWithTheReason) {
     };
     const std::vector<Case> cases = {
         {"empty", [] { return std::string(); }, "too short"},
-        {"not RIFF", [&] { std::string b = good; b.replace(0, 4, "RIFX"); return b; }, "not a WAV file"},
-        {"not WAVE", [&] { std::string b = good; b.replace(8, 4, "AVI "); return b; }, "not a WAV file"},
+        {"not RIFF",
+         [&] {
+             std::string b = good;
+             b.replace(0, 4, "RIFX");
+             return b;
+         },
+         "not a WAV file"},
+        {"not WAVE",
+         [&] {
+             std::string b = good;
+             b.replace(8, 4, "AVI ");
+             return b;
+         },
+         "not a WAV file"},
         {"cut short", [&] { return good.substr(0, good.size() - 2); }, "truncated"},
-        {"8-bit", [&] { std::string b = good; Set16(b, kBits, 8); return b; }, "8-bit"},
-        {"24-bit", [&] { std::string b = good; Set16(b, kBits, 24); return b; }, "24-bit"},
-        {"float samples", [&] { std::string b = good; Set16(b, kFormatTag, 3); return b; }, "not integer PCM"},
+        {"8-bit",
+         [&] {
+             std::string b = good;
+             Set16(b, kBits, 8);
+             return b;
+         },
+         "8-bit"},
+        {"24-bit",
+         [&] {
+             std::string b = good;
+             Set16(b, kBits, 24);
+             return b;
+         },
+         "24-bit"},
+        {"float samples",
+         [&] {
+             std::string b = good;
+             Set16(b, kFormatTag, 3);
+             return b;
+         },
+         "not integer PCM"},
         {"three channels",
          [&] {
              std::string b = good;
@@ -132,8 +162,20 @@ TEST(AudioClipWav, BadFilesAreRefusedWithTheReason) {
              return b;
          },
          "4000 Hz"},
-        {"contradicting header", [&] { std::string b = good; Set32(b, kByteRate, 12345); return b; }, "contradicts"},
-        {"data past the end", [&] { std::string b = good; Set32(b, kDataSize, 1000); return b; }, "runs past the end"},
+        {"contradicting header",
+         [&] {
+             std::string b = good;
+             Set32(b, kByteRate, 12345);
+             return b;
+         },
+         "contradicts"},
+        {"data past the end",
+         [&] {
+             std::string b = good;
+             Set32(b, kDataSize, 1000);
+             return b;
+         },
+         "runs past the end"},
         {"partial frame",
          [] {
              std::string b = Wav16({1, 2, 3, 4}, 2, 44100);

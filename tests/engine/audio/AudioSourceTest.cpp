@@ -57,7 +57,7 @@ TEST_F(AudioSourceTest, PlayPauseResumeStopFollowTheStateMachine) {
         {"UnPause", 6, PlayState::Playing, 12 * kFrame},
         {"Play", 3, PlayState::Playing, 3 * kFrame},  // a playing source restarts
         {"Pause", 0, PlayState::Paused, 3 * kFrame},
-        {"Play", 3, PlayState::Playing, 3 * kFrame},  // so does a paused one
+        {"Play", 3, PlayState::Playing, 3 * kFrame},     // so does a paused one
         {"UnPause", 1, PlayState::Playing, 4 * kFrame},  // resuming a playing source changes nothing
         {"Stop", 3, PlayState::Stopped, 0.f},
         {"UnPause", 3, PlayState::Stopped, 0.f},  // resuming a stopped source does nothing
@@ -89,14 +89,10 @@ TEST_F(AudioSourceTest, ClipEndsAfterItsLengthOverPitchUnlessItLoops) {
     };
     // A 0.1 s clip: 6 frames of 1/60 s at pitch 1.
     const Case cases[] = {
-        {1.f, false, 5, PlayState::Playing, 5 * kFrame},
-        {1.f, false, 7, PlayState::Stopped, 0.f},
-        {2.f, false, 2, PlayState::Playing, 4 * kFrame},
-        {2.f, false, 4, PlayState::Stopped, 0.f},
-        {0.5f, false, 11, PlayState::Playing, 5.5f * kFrame},
-        {0.5f, false, 13, PlayState::Stopped, 0.f},
-        {1.f, true, 9, PlayState::Playing, 9 * kFrame - 0.1f},
-        {2.f, true, 40, PlayState::Playing, 80 * kFrame - 1.3f},
+        {1.f, false, 5, PlayState::Playing, 5 * kFrame},       {1.f, false, 7, PlayState::Stopped, 0.f},
+        {2.f, false, 2, PlayState::Playing, 4 * kFrame},       {2.f, false, 4, PlayState::Stopped, 0.f},
+        {0.5f, false, 11, PlayState::Playing, 5.5f * kFrame},  {0.5f, false, 13, PlayState::Stopped, 0.f},
+        {1.f, true, 9, PlayState::Playing, 9 * kFrame - 0.1f}, {2.f, true, 40, PlayState::Playing, 80 * kFrame - 1.3f},
     };
     for (const Case& c : cases) {
         source_->SetClip(ToneClip(0.1));

@@ -14,8 +14,7 @@
 namespace engine::audiotest {
 
 // A sine of `hz` at `amplitude` (0..1 of full scale), the same on every channel.
-inline std::vector<std::int16_t> Tone(double hz, double seconds, double amplitude, int channels = 1,
-                                      int rate = 44100) {
+inline std::vector<std::int16_t> Tone(double hz, double seconds, double amplitude, int channels = 1, int rate = 44100) {
     const auto frames = static_cast<std::size_t>(seconds * rate);
     std::vector<std::int16_t> out;
     out.reserve(frames * static_cast<std::size_t>(channels));

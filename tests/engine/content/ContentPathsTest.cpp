@@ -1,9 +1,8 @@
-#include "engine/content/ContentPaths.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include <gtest/gtest.h>
-
+#include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
 
 using engine::ContentPaths;

@@ -1,13 +1,13 @@
 #pragma once
 // The shared engine fixture with a build list, for every content test;
 // the build list holds every fixture scene under tests/content/fixtures/scenes.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"

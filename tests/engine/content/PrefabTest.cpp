@@ -1,7 +1,6 @@
-#include "engine/content/Prefab.h"
-
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Transform.h"
 #include "tests/engine/content/ContentTestFixture.h"
 #include "tests/support/EngineTest.h"
@@ -69,8 +68,8 @@ TEST_F(PrefabAsset, ABrokenPrefabIsReportedAndNotCached) {
     std::vector<std::string> errors;
     EXPECT_EQ(engine::Prefab::Read(Prefab("BrokenInner.json"), errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(Prefab("BrokenInner.json") + ", object 'Inner', component SceneTestProbe, field nope: ", 0),
-              0u)
+    EXPECT_EQ(
+        errors[0].rfind(Prefab("BrokenInner.json") + ", object 'Inner', component SceneTestProbe, field nope: ", 0), 0u)
         << errors[0];
 
     engine::LoadContext ctx;

@@ -1,5 +1,4 @@
 #include "engine/content/SceneEvent.h"
-
 #include "tests/engine/content/ContentTestFixture.h"
 
 using engine::SceneManager;
@@ -115,7 +114,8 @@ TEST_F(SceneEventFaults, AreContentErrorsAtTheCall) {
         {"event_object_without_component.json", "onFire[0].target",
          "\"panel\" names an object; give \"component\" to say which of its components to call"},
         {"event_unknown_method.json", "onFire[0].method",
-         "SceneTestReceiver has no method \"Explode\" (it has Ping, SetCount, SetSpeed, SetLabel, SetFlag, SetKind, Fail)"},
+         "SceneTestReceiver has no method \"Explode\" (it has Ping, SetCount, SetSpeed, SetLabel, SetFlag, SetKind, "
+         "Fail)"},
         {"event_unknown_method_by_component.json", "onFire[0].method", "SceneTestReceiver has no method \"Explode\""},
         {"event_wrong_arg.json", "onFire[0].arg", "expected a whole number, found a string \"three\""},
         {"event_arg_for_no_arg.json", "onFire[0].arg", "SceneTestReceiver.Ping takes no argument"},

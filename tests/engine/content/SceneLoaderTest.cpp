@@ -1,7 +1,6 @@
-#include "engine/content/SceneLoader.h"
-
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Transform.h"
 #include "tests/engine/content/ContentTestFixture.h"
 
@@ -102,9 +101,9 @@ TEST_F(SceneLoad, ReferencesResolveToTheBuiltObjectsAndComponents) {
     ASSERT_EQ(ap->points[1].probes.size(), 1u);
     EXPECT_EQ(ap->points[1].probes[0].Get(), bp);
 
-    for (const engine::Object* target :
-         {static_cast<const engine::Object*>(ap->targetObject.Get()), static_cast<const engine::Object*>(ap->partner.Get()),
-          static_cast<const engine::Object*>(ap->point.anchor.Get())})
+    for (const engine::Object* target : {static_cast<const engine::Object*>(ap->targetObject.Get()),
+                                         static_cast<const engine::Object*>(ap->partner.Get()),
+                                         static_cast<const engine::Object*>(ap->point.anchor.Get())})
         EXPECT_TRUE(InWorld(target)) << "references point at the World's objects, never at the reader's stand-ins";
 
     // Authored values and references are in place before the first Awake.

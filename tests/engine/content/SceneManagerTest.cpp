@@ -1,5 +1,4 @@
 #include "engine/content/SceneManager.h"
-
 #include "tests/engine/content/ContentTestFixture.h"
 
 using engine::AsyncOperation;

@@ -2,11 +2,10 @@
 // Small component and record types the content tests author in their
 // fixture files (tests/content/fixtures/), and a journal of the lifecycle
 // calls they receive.
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Prefab.h"

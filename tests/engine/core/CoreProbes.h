@@ -5,12 +5,12 @@
 // "<label>.<Call>", so a test reads the exact order of calls across objects.
 // Hooks let a case add behaviour to a call without a new class. The
 // early/late kinds differ only in their registered execution order (-10, +10).
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -88,7 +88,6 @@ protected:
     engine::GameObject* Make(const std::string& name, engine::GameObject* parent = nullptr) {
         return W().CreateGameObject(name, parent ? &parent->transform() : nullptr);
     }
-
 };
 
 }  // namespace coretest

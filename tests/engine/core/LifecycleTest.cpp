@@ -1,9 +1,9 @@
 // The order and the conditions of the engine's calls into components:
 // creation, activation changes, first frame, per-frame calls, exceptions.
-#include <stdexcept>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/content/Fields.h"
 #include "tests/engine/core/CoreProbes.h"
@@ -76,50 +76,64 @@ TEST_P(EffectiveState, EachChangeCallsOnceAndOnlyWhereTheStateChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cascades, EffectiveState,
-    ::testing::Values(
-        CascadeRow{"deactivating the root turns off the whole subtree", nullptr,
-                   [](Tree& t) { t.root->SetActive(false); }, {"R.OnDisable", "M.OnDisable", "L.OnDisable"}},
-        CascadeRow{"below an inactive middle nothing changes", [](Tree& t) { t.mid->SetActive(false); },
-                   [](Tree& t) { t.root->SetActive(false); }, {"R.OnDisable"}},
-        CascadeRow{"reactivating the root skips the inactive middle",
-                   [](Tree& t) {
-                       t.mid->SetActive(false);
-                       t.root->SetActive(false);
-                   },
-                   [](Tree& t) { t.root->SetActive(true); }, {"R.OnEnable"}},
-        CascadeRow{"activating the middle under an inactive root changes nothing",
-                   [](Tree& t) {
-                       t.mid->SetActive(false);
-                       t.root->SetActive(false);
-                   },
-                   [](Tree& t) { t.mid->SetActive(true); }, {}},
-        CascadeRow{"setting the state it already has", nullptr, [](Tree& t) { t.root->SetActive(true); }, {}},
-        CascadeRow{"a disabled component stays off through activation",
-                   [](Tree& t) {
-                       t.l->SetEnabled(false);
-                       t.root->SetActive(false);
-                   },
-                   [](Tree& t) { t.root->SetActive(true); }, {"R.OnEnable", "M.OnEnable"}},
-        CascadeRow{"enabling on an inactive object calls nothing", [](Tree& t) { t.root->SetActive(false); },
-                   [](Tree& t) {
-                       t.l->SetEnabled(false);
-                       t.l->SetEnabled(true);
-                   },
-                   {}},
-        CascadeRow{"SetEnabled toggles one component", nullptr,
-                   [](Tree& t) {
-                       t.l->SetEnabled(false);
-                       t.l->SetEnabled(false);
-                       t.l->SetEnabled(true);
-                   },
-                   {"L.OnDisable", "L.OnEnable"}},
-        CascadeRow{"moving under an inactive parent disables", nullptr,
-                   [](Tree& t) { t.leaf->transform().SetParent(&t.other->transform()); }, {"L.OnDisable"}},
-        CascadeRow{"moving out from under an inactive parent enables", [](Tree& t) { t.mid->SetActive(false); },
-                   [](Tree& t) { t.leaf->transform().SetParent(nullptr); }, {"L.OnEnable"}},
-        CascadeRow{"a never-active object awakes before its first OnEnable",
-                   [](Tree& t) { AddProbe(*t.other, "O"); }, [](Tree& t) { t.other->SetActive(true); },
-                   {"O.Awake", "O.OnEnable"}}),
+    ::testing::Values(CascadeRow{"deactivating the root turns off the whole subtree",
+                                 nullptr,
+                                 [](Tree& t) { t.root->SetActive(false); },
+                                 {"R.OnDisable", "M.OnDisable", "L.OnDisable"}},
+                      CascadeRow{"below an inactive middle nothing changes",
+                                 [](Tree& t) { t.mid->SetActive(false); },
+                                 [](Tree& t) { t.root->SetActive(false); },
+                                 {"R.OnDisable"}},
+                      CascadeRow{"reactivating the root skips the inactive middle",
+                                 [](Tree& t) {
+                                     t.mid->SetActive(false);
+                                     t.root->SetActive(false);
+                                 },
+                                 [](Tree& t) { t.root->SetActive(true); },
+                                 {"R.OnEnable"}},
+                      CascadeRow{"activating the middle under an inactive root changes nothing",
+                                 [](Tree& t) {
+                                     t.mid->SetActive(false);
+                                     t.root->SetActive(false);
+                                 },
+                                 [](Tree& t) { t.mid->SetActive(true); },
+                                 {}},
+                      CascadeRow{
+                          "setting the state it already has", nullptr, [](Tree& t) { t.root->SetActive(true); }, {}},
+                      CascadeRow{"a disabled component stays off through activation",
+                                 [](Tree& t) {
+                                     t.l->SetEnabled(false);
+                                     t.root->SetActive(false);
+                                 },
+                                 [](Tree& t) { t.root->SetActive(true); },
+                                 {"R.OnEnable", "M.OnEnable"}},
+                      CascadeRow{"enabling on an inactive object calls nothing",
+                                 [](Tree& t) { t.root->SetActive(false); },
+                                 [](Tree& t) {
+                                     t.l->SetEnabled(false);
+                                     t.l->SetEnabled(true);
+                                 },
+                                 {}},
+                      CascadeRow{"SetEnabled toggles one component",
+                                 nullptr,
+                                 [](Tree& t) {
+                                     t.l->SetEnabled(false);
+                                     t.l->SetEnabled(false);
+                                     t.l->SetEnabled(true);
+                                 },
+                                 {"L.OnDisable", "L.OnEnable"}},
+                      CascadeRow{"moving under an inactive parent disables",
+                                 nullptr,
+                                 [](Tree& t) { t.leaf->transform().SetParent(&t.other->transform()); },
+                                 {"L.OnDisable"}},
+                      CascadeRow{"moving out from under an inactive parent enables",
+                                 [](Tree& t) { t.mid->SetActive(false); },
+                                 [](Tree& t) { t.leaf->transform().SetParent(nullptr); },
+                                 {"L.OnEnable"}},
+                      CascadeRow{"a never-active object awakes before its first OnEnable",
+                                 [](Tree& t) { AddProbe(*t.other, "O"); },
+                                 [](Tree& t) { t.other->SetActive(true); },
+                                 {"O.Awake", "O.OnEnable"}}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 TEST_F(Lifecycle, StartWaitsForTheFirstFrameTheComponentIsActiveAndRunsOnlyOnce) {

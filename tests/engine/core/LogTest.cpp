@@ -1,7 +1,7 @@
 // The log: number formatting and which voice the game's switch silences.
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "engine/core/Log.h"
 

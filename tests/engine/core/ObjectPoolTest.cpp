@@ -9,10 +9,10 @@
 namespace coretest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using engine::ObjectPool;
 using engine::Routine;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 Routine Spin(int* ticks) {
     for (;;) {
@@ -80,7 +80,8 @@ TEST_F(Pooling, TakeHandsOutAnActiveCopyAtThePlaceWithItsFirstCallsDone) {
     EXPECT_EQ(copy->transform().position(), glm::vec3(3.f, 4.f, 0.f));
     EXPECT_NEAR(copy->transform().eulerAngles().z, 90.f, 1e-3f);
     EXPECT_EQ(seenInStart, glm::vec3(3.f, 4.f, 0.f));
-    EXPECT_THAT(Journal(), ElementsAre("C.Awake", "C.OnEnable", "CGlow.Awake", "CGlow.OnEnable", "C.Start", "CGlow.Start"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("C.Awake", "C.OnEnable", "CGlow.Awake", "CGlow.OnEnable", "C.Start", "CGlow.Start"));
     EXPECT_EQ(Pool().IdleCount(*ring), 0);
     Journal().clear();
     Frames(1);
@@ -125,7 +126,7 @@ TEST_F(Pooling, AnEmptyPoolGrowsAndTemplatesHaveTheirOwnCopies) {
 }
 
 TEST_F(Pooling, CopiesSurviveSceneLoadsWhetherTakenOrPooled) {
-    W().DontDestroyOnLoad(*ring);  // the game controller's templates live as long as it does
+    W().DontDestroyOnLoad(*ring);   // the game controller's templates live as long as it does
     auto* scenic = Make("Scenic");  // a template that goes with its scene
     AddProbe(*scenic, "S");
     engine::Ref<engine::GameObject> scenicCopy(Pool().Take(*scenic, {}));

@@ -1,12 +1,11 @@
 // Going through a Ref whose target is gone names the type it was meant to
 // reach, and inside a component call only that call stops.
-#include "engine/core/Ref.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "tests/engine/core/CoreProbes.h"
 
 namespace coretest {

@@ -5,10 +5,10 @@
 // Routines here are free functions taking pointers to the test's state: a
 // coroutine lambda's captures die with the lambda, long before its first
 // resumption.
-#include <stdexcept>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Routine.h"
@@ -17,9 +17,9 @@
 namespace coretest {
 namespace {
 
-using ::testing::ElementsAre;
 using engine::Routine;
 using engine::RoutineHandle;
+using ::testing::ElementsAre;
 using Awaitable = std::function<engine::detail::WaitAwaiter()>;
 
 // The frame being run, 1 for the first: what a test counts in.

@@ -1,10 +1,10 @@
 // The session owns every piece of engine state: a session that ends leaves
 // nothing to the next one, whatever it made, and a test that asks for no
 // fixture still starts in a fresh one.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/content/SceneManager.h"
 #include "engine/core/Component.h"

@@ -1,12 +1,12 @@
 // The frame clock: scaled and real deltas, the frame count, and how many
 // fixed steps each frame runs.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 
-#include <gtest/gtest.h>
-
-#include "tests/engine/core/CoreProbes.h"
 #include "engine/core/SessionState.h"
+#include "tests/engine/core/CoreProbes.h"
 
 namespace coretest {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(Clock, AStepOfZeroRunsNoStepsAndKeepsNoBacklog) {
 
 TEST_F(Clock, AtMostEightStepsAFrameAndTheRestOfTheBacklogIsDropped) {
     Time::SetFixedDeltaTime(0.02f);
-    EXPECT_EQ(FrameOf(0.2), 8);  // ten steps' worth
+    EXPECT_EQ(FrameOf(0.2), 8);   // ten steps' worth
     EXPECT_EQ(FrameOf(0.02), 1);  // not 3: the two left over were dropped
     EXPECT_EQ(FrameOf(0.16), 8);  // exactly eight fit: nothing dropped, nothing left
     EXPECT_EQ(FrameOf(0.01), 0);

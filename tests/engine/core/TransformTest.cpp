@@ -64,13 +64,14 @@ TEST_F(Transforms, ChangesBumpTheVersionOfTheWholeSubtree) {
 
 // The quaternion of (x, y, z) degrees turns z first, then x, then y.
 TEST_F(Transforms, EulerAnglesApplyZThenXThenY) {
-    const glm::vec3 cases[] = {{30.f, 0.f, 0.f}, {0.f, 40.f, 0.f}, {0.f, 0.f, 50.f}, {20.f, 30.f, 40.f},
-                               {-10.f, 200.f, 300.f}, {60.f, -45.f, 15.f}};
+    const glm::vec3 cases[] = {{30.f, 0.f, 0.f},   {0.f, 40.f, 0.f},      {0.f, 0.f, 50.f},
+                               {20.f, 30.f, 40.f}, {-10.f, 200.f, 300.f}, {60.f, -45.f, 15.f}};
     const glm::vec3 probe(0.3f, -0.7f, 0.5f);
     for (const glm::vec3& e : cases) {
         const glm::vec3 r = glm::radians(e);
-        const glm::vec3 expected = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
-                                   (glm::angleAxis(r.x, glm::vec3(1, 0, 0)) * (glm::angleAxis(r.z, glm::vec3(0, 0, 1)) * probe));
+        const glm::vec3 expected =
+            glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+            (glm::angleAxis(r.x, glm::vec3(1, 0, 0)) * (glm::angleAxis(r.z, glm::vec3(0, 0, 1)) * probe));
         ExpectNear(engine::Transform::FromEuler(e) * probe, expected);
     }
 }
@@ -99,15 +100,16 @@ TEST_P(EulerReadBack, IsTheSameTurnWithEachAngleIn0To360) {
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, EulerReadBack,
-    ::testing::Values(EulerRow{{0.f, 0.f, -90.f}, {0.f, 0.f, 270.f}}, EulerRow{{0.f, 0.f, 450.f}, {0.f, 0.f, 90.f}},
-                      EulerRow{{0.f, 0.f, 360.f}, {0.f, 0.f, 0.f}}, EulerRow{{0.f, -30.f, 0.f}, {0.f, 330.f, 0.f}},
-                      EulerRow{{10.f, 20.f, 30.f}, {10.f, 20.f, 30.f}},
-                      EulerRow{{-45.f, 100.f, 250.f}, {315.f, 100.f, 250.f}},
-                      EulerRow{{0.f, 180.f, 30.f}, {0.f, 180.f, 30.f}},
-                      // Past 90° about x the same turn reads with x folded back.
-                      EulerRow{{120.f, 0.f, 0.f}, {60.f, 180.f, 180.f}}));
+INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBack,
+                         ::testing::Values(EulerRow{{0.f, 0.f, -90.f}, {0.f, 0.f, 270.f}},
+                                           EulerRow{{0.f, 0.f, 450.f}, {0.f, 0.f, 90.f}},
+                                           EulerRow{{0.f, 0.f, 360.f}, {0.f, 0.f, 0.f}},
+                                           EulerRow{{0.f, -30.f, 0.f}, {0.f, 330.f, 0.f}},
+                                           EulerRow{{10.f, 20.f, 30.f}, {10.f, 20.f, 30.f}},
+                                           EulerRow{{-45.f, 100.f, 250.f}, {315.f, 100.f, 250.f}},
+                                           EulerRow{{0.f, 180.f, 30.f}, {0.f, 180.f, 30.f}},
+                                           // Past 90° about x the same turn reads with x folded back.
+                                           EulerRow{{120.f, 0.f, 0.f}, {60.f, 180.f, 180.f}}));
 
 TEST_F(Transforms, AHalfTurnAboutYMirrorsXAndKeepsTheZAngleReadable) {
     auto* go = Make("go");

@@ -1,13 +1,11 @@
-#include "engine/input/SdlTouchInput.h"
-
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_touch.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "engine/input/Input.h"
+#include "engine/input/SdlTouchInput.h"
 
 namespace engine {
 namespace {
@@ -42,7 +40,8 @@ TEST(SdlTouchInputMapping, NormalisedTopLeftBecomesDrawablePixelsBottomLeft) {
         float x, y;
         glm::vec2 want;
     } cases[] = {{0.f, 0.f, {0, 1920}}, {1.f, 1.f, {1080, 0}}, {0.5f, 0.25f, {540, 1440}}, {0.f, 1.f, {0, 0}}};
-    for (const Case& c : cases) EXPECT_EQ(SdlTouchInput::ToDrawable(c.x, c.y, {1080, 1920}), c.want) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlTouchInput::ToDrawable(c.x, c.y, {1080, 1920}), c.want) << c.x << "," << c.y;
 }
 
 TEST(SdlTouchInputMapping, HintsSendTheMouseAsTouchesAndNotTheOtherWayRound) {

@@ -1,17 +1,16 @@
-#include "engine/input/TouchTracker.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/TouchTracker.h"
 
 namespace engine {
 namespace {
 
-constexpr TouchPhase B = TouchPhase::Began, M = TouchPhase::Moved, S = TouchPhase::Stationary,
-                     E = TouchPhase::Ended, C = TouchPhase::Canceled;
+constexpr TouchPhase B = TouchPhase::Began, M = TouchPhase::Moved, S = TouchPhase::Stationary, E = TouchPhase::Ended,
+                     C = TouchPhase::Canceled;
 
 // One frame's touches as "finger:phase" words, oldest first: easy to read in a table.
 std::string Frame(const TouchTracker& t) {

@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
@@ -21,11 +21,11 @@ TEST(Utf8Decode, ValidAndMalformedSequences) {
     };
     const Case cases[] = {
         {"Zarnel", U"Zarnel"},
-        {"\xE2\x80\xA2 ok", U"\u2022 ok"},             // bullet
-        {"\xF0\x9F\x8E\xAE", U"\U0001F3AE"},           // four bytes
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                 // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},       // a surrogate is not text
-        {"ab\xE2\x80", U"ab\uFFFD\uFFFD"},             // cut short at the end
+        {"\xE2\x80\xA2 ok", U"\u2022 ok"},        // bullet
+        {"\xF0\x9F\x8E\xAE", U"\U0001F3AE"},      // four bytes
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate is not text
+        {"ab\xE2\x80", U"ab\uFFFD\uFFFD"},        // cut short at the end
         {"\xFF", U"\uFFFD"},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // Real drawing through OpenGL on SDL's offscreen video driver (EGL on Mesa's
 // software renderer; no X server needed). Skips only when no GL context
 // can be made at all.
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"

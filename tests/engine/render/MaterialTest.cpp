@@ -1,8 +1,8 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"

@@ -123,7 +123,8 @@ TEST_F(ParticleSystemTest, StartRangesBoxShapeAndSeed) {
     configure(b);
     ASSERT_EQ(a->particleCount(), b->particleCount());
     for (int i = 0; i < a->particleCount(); ++i)
-        EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].position, b->particles()[static_cast<std::size_t>(i)].position);
+        EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].position,
+                  b->particles()[static_cast<std::size_t>(i)].position);
 }
 
 // Game time drives it: a paused game freezes the particles; deactivating

@@ -2,17 +2,17 @@
 // Shared set-up of the render suites: the shared engine fixture (the session
 // starts on the null backend and a 1080×1920 screen), small builders, and a
 // GL window for the suites that draw for real.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
-#include "engine/core/SessionState.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -26,7 +26,6 @@ namespace rendertest {
 
 class RenderFixture : public enginetest::EngineTest {
 protected:
-
     static engine::Camera* MakeCamera(float size, glm::vec3 position = {0.f, 0.f, -10.f},
                                       const char* tag = "MainCamera") {
         engine::GameObject* go = engine::World::Get().CreateGameObject("Camera");

@@ -10,11 +10,11 @@
 
 #include <cstdlib>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/content/Fields.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/app/HeadlessRunner.h"
-#include "engine/core/Random.h"
 
 namespace engine {
 namespace test_platform {

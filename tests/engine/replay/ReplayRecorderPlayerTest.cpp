@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "engine/core/SessionState.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
-#include "engine/core/SessionState.h"
 #include "tests/support/EngineTest.h"
 
 namespace engine {
@@ -60,7 +60,8 @@ TEST_F(RecorderPlayerTest, ASessionThatStopsEarlyKeepsTheHashOfItsEnd) {
 
 TEST_F(RecorderPlayerTest, PlaybackInjectsEachTouchBeforeItsFrameAndChecksTheHash) {
     Replay r;
-    r.touches = {{2, {0, TouchPhase::Began, {5, 5}}}, {2, {0, TouchPhase::Ended, {6, 6}}}, {4, {1, TouchPhase::Began, {7, 7}}}};
+    r.touches = {
+        {2, {0, TouchPhase::Began, {5, 5}}}, {2, {0, TouchPhase::Ended, {6, 6}}}, {4, {1, TouchPhase::Began, {7, 7}}}};
     r.stateHash = 1000u + 6u;
     r.hashAfterFrames = 6;
     ReplayPlayer player(r, 0, FakeHash);

@@ -1,10 +1,10 @@
-#include "engine/replay/Replay.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/replay/Replay.h"
 
 namespace engine {
 namespace {

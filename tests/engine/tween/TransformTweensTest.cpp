@@ -19,9 +19,7 @@ using engine::TweenHandle;
 
 class TransformTweens : public TweenFixture {
 protected:
-    void SetUp() override {
-        go = engine::World::Get().CreateGameObject("shape");
-    }
+    void SetUp() override { go = engine::World::Get().CreateGameObject("shape"); }
     engine::Transform& T() { return go->transform(); }
 
     // Plays `seconds` in 1/128 s steps (exact in binary, so the tween ends

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/SessionState.h"
 #include "engine/tween/Tween.h"
 #include "tests/engine/tween/TweenTestSupport.h"
 #include "tests/support/EngineTest.h"
-#include "engine/core/SessionState.h"
 
 namespace tweentest {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/app/HeadlessRunner.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"

@@ -8,8 +8,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/ui/RectMask2D.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using engine::Color;

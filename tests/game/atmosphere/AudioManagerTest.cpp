@@ -2,6 +2,7 @@
 // driver): lookup by name, the spread of loudness and pitch, fades on game
 // time, pause, the music multiplier, unknown names, the single instance and
 // the shipped prefab. Frames are 1/60 s of simulated time.
+#include <AL/al.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <AL/al.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -27,11 +26,11 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/Random.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweens.h"
 #include "game/atmosphere/AudioManager.h"
 #include "tests/support/EngineTest.h"
 
@@ -307,7 +306,12 @@ TEST_F(AudioManagerTest, AFadeOutCutShortNeverStopsTheSound) {
     const Case cases[] = {
         {"Play", [](AudioManager& m) { m.Play("wave"); }, true},
         {"Play with a fade", [](AudioManager& m) { m.Play("wave", 0.2f); }, true},
-        {"Stop at once, then Play", [](AudioManager& m) { m.Stop("wave"); m.Play("wave"); }, true},
+        {"Stop at once, then Play",
+         [](AudioManager& m) {
+             m.Stop("wave");
+             m.Play("wave");
+         },
+         true},
         {"a new fade-out", [](AudioManager& m) { m.Stop("wave", 2.f); }, true},
     };
     for (const Case& c : cases) {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
-#include "engine/app/HeadlessRunner.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/atmosphere/BackgroundManager.h"
 #include "game/core/BetterPrefs.h"

@@ -26,12 +26,12 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/atmosphere/BackgroundManager.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 namespace {
 

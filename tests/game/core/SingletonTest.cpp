@@ -1,10 +1,10 @@
 // The two single-instance bases: the lookup they share, the persistent one
 // that makes its instance when there is none, and the per-scene one that
 // never does.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"

@@ -69,19 +69,19 @@ protected:
 
 TEST_F(EffectManagerTest, ClassWideMaximaOnlyGrowUntilReset) {
     EffectManager* a = Make("A", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.startEffects = {Base(Effect::SLIDE, 1.f)};
-        m.idleEffects = {SlideIdle(2.f)};
-        m.endEffects = {Base(Effect::FADE, 0.5f)};
-    }));
+                                m.startEffects = {Base(Effect::SLIDE, 1.f)};
+                                m.idleEffects = {SlideIdle(2.f)};
+                                m.endEffects = {Base(Effect::FADE, 0.5f)};
+                            }));
     EffectManager* b = Make("B", std::function<void(EffectManager&)>([](EffectManager& m) {
-        EffectPropertiesBase delayed = Base(Effect::RESIZE, 1.f);
-        delayed.waitTime = true;
-        delayed.fixedWaitTime = 1.5f;
-        delayed.randomWaitTime = 0.5f;
-        m.startEffects = {delayed, Base(Effect::NONE, 0.25f)};
-        m.effectOnReload = true;
-        m.endEffects = {Base(Effect::FADE, 0.75f)};
-    }));
+                                EffectPropertiesBase delayed = Base(Effect::RESIZE, 1.f);
+                                delayed.waitTime = true;
+                                delayed.fixedWaitTime = 1.5f;
+                                delayed.randomWaitTime = 0.5f;
+                                m.startEffects = {delayed, Base(Effect::NONE, 0.25f)};
+                                m.effectOnReload = true;
+                                m.endEffects = {Base(Effect::FADE, 0.75f)};
+                            }));
     EXPECT_FLOAT_EQ(a->maxStartDuration, 1.f);
     EXPECT_FLOAT_EQ(b->maxStartDuration, 3.f);
     EXPECT_FLOAT_EQ(EffectManager::maxStartEffectDuration(), 3.f);
@@ -91,9 +91,9 @@ TEST_F(EffectManagerTest, ClassWideMaximaOnlyGrowUntilReset) {
 
     // A shorter effect set up later lowers nothing.
     Make("C", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.startEffects = {Base(Effect::SLIDE, 2.f)};
-        m.endEffects = {Base(Effect::FADE, 0.1f)};
-    }));
+             m.startEffects = {Base(Effect::SLIDE, 2.f)};
+             m.endEffects = {Base(Effect::FADE, 0.1f)};
+         }));
     EXPECT_FLOAT_EQ(EffectManager::maxStartEffectDuration(), 3.f);
     EXPECT_FLOAT_EQ(EffectManager::maxEndEffectDuration(), 0.75f);
 
@@ -129,14 +129,14 @@ TEST_F(EffectManagerTest, EndEffectsCountForTheEndAndTheReloadOfTheManagersThatP
         SCOPED_TRACE(c.name);
         EffectManager::ResetDurations();
         Make("M", std::function<void(EffectManager&)>([&c](EffectManager& m) {
-            m.effectOnReload = c.onReload;
-            m.effectOnLoad = c.onLoad;
-            m.playEndEffect = c.playEnd;
-            EffectPropertiesBase late = Base(Effect::SLIDE, 1.f);
-            late.waitTime = true;
-            late.fixedWaitTime = 1.f;
-            m.endEffects = {Base(Effect::FADE, 0.5f), late};
-        }));
+                 m.effectOnReload = c.onReload;
+                 m.effectOnLoad = c.onLoad;
+                 m.playEndEffect = c.playEnd;
+                 EffectPropertiesBase late = Base(Effect::SLIDE, 1.f);
+                 late.waitTime = true;
+                 late.fixedWaitTime = 1.f;
+                 m.endEffects = {Base(Effect::FADE, 0.5f), late};
+             }));
         EXPECT_FLOAT_EQ(EffectManager::maxEndEffectDuration(), c.end);
         EXPECT_FLOAT_EQ(EffectManager::maxReloadDuration(), c.reload);
         EXPECT_EQ(EffectManager::maxStartEffectDuration(), 0.f);
@@ -146,18 +146,18 @@ TEST_F(EffectManagerTest, EndEffectsCountForTheEndAndTheReloadOfTheManagersThatP
 TEST_F(EffectManagerTest, IdleLoopsBeginAfterThisManagersOwnLongestStartEffect) {
     // A: 1 s of start effects; B: 3 s. Both play at the scene's start.
     EffectManager* a = Make("A", std::function<void(EffectManager&)>([](EffectManager& m) {
-        EffectPropertiesBase slide = Base(Effect::SLIDE, 1.f);
-        slide.startPosition = {-2.f, 0.f};
-        slide.endPosition = {2.f, 0.f};
-        m.startEffects = {slide};
-        EffectPropertiesIdle idle = SlideIdle();
-        idle.positionProperties.startPosition = {2.f, 0.f};
-        m.idleEffects = {idle};
-    }));
+                                EffectPropertiesBase slide = Base(Effect::SLIDE, 1.f);
+                                slide.startPosition = {-2.f, 0.f};
+                                slide.endPosition = {2.f, 0.f};
+                                m.startEffects = {slide};
+                                EffectPropertiesIdle idle = SlideIdle();
+                                idle.positionProperties.startPosition = {2.f, 0.f};
+                                m.idleEffects = {idle};
+                            }));
     EffectManager* b = Make("B", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.startEffects = {Base(Effect::FADE, 3.f)};
-        m.idleEffects = {SlideIdle()};
-    }));
+                                m.startEffects = {Base(Effect::FADE, 3.f)};
+                                m.idleEffects = {SlideIdle()};
+                            }));
     EXPECT_FLOAT_EQ(EffectManager::maxStartEffectDuration(), 3.f) << "what the level waits for";
     Frame();  // Start: the start slide begins from its start value
     EXPECT_NEAR(a->transform().position().x, -2.f + 4.f / 64.f, 1e-4f);
@@ -173,10 +173,10 @@ TEST_F(EffectManagerTest, IdleLoopsBeginAfterThisManagersOwnLongestStartEffect) 
 
 TEST_F(EffectManagerTest, StartIdleOnStartStartsTheLoopsWithTheStartEffects) {
     EffectManager* m = Make("M", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.startIdleOnStart = true;
-        m.startEffects = {Base(Effect::RESIZE, 2.f)};
-        m.idleEffects = {SlideIdle()};
-    }));
+                                m.startIdleOnStart = true;
+                                m.startEffects = {Base(Effect::RESIZE, 2.f)};
+                                m.idleEffects = {SlideIdle()};
+                            }));
     EXPECT_TRUE(m->idleSequences.empty());
     Frame();
     ASSERT_EQ(m->idleSequences.size(), 1u);
@@ -187,19 +187,19 @@ TEST_F(EffectManagerTest, StartIdleOnStartStartsTheLoopsWithTheStartEffects) {
 // one whose start has no recipe-given value play nothing.
 TEST_F(EffectManagerTest, StartEffectSetsEachStartValueAtOnceAndSkipsNone) {
     EffectManager* m = Make("M", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.effectOnLoad = false;  // played by hand below
-        EffectPropertiesBase slide = Base(Effect::SLIDE, 1.f);
-        slide.startPosition = {3.f, 4.f};
-        EffectPropertiesBase resize = Base(Effect::RESIZE, 1.f);
-        resize.startScale = {0.f, 0.5f};
-        EffectPropertiesBase rotate = Base(Effect::ROTATE, 1.f);
-        rotate.startRotation = {0.f, 0.f, 30.f};
-        EffectPropertiesBase fade = Base(Effect::FADE, 1.f);
-        fade.startOpacity = 0.f;
-        EffectPropertiesBase none = Base(Effect::NONE, 1.f);
-        none.startPosition = {-50.f, -50.f};
-        m.startEffects = {slide, resize, rotate, fade, none};
-    }));
+                                m.effectOnLoad = false;  // played by hand below
+                                EffectPropertiesBase slide = Base(Effect::SLIDE, 1.f);
+                                slide.startPosition = {3.f, 4.f};
+                                EffectPropertiesBase resize = Base(Effect::RESIZE, 1.f);
+                                resize.startScale = {0.f, 0.5f};
+                                EffectPropertiesBase rotate = Base(Effect::ROTATE, 1.f);
+                                rotate.startRotation = {0.f, 0.f, 30.f};
+                                EffectPropertiesBase fade = Base(Effect::FADE, 1.f);
+                                fade.startOpacity = 0.f;
+                                EffectPropertiesBase none = Base(Effect::NONE, 1.f);
+                                none.startPosition = {-50.f, -50.f};
+                                m.startEffects = {slide, resize, rotate, fade, none};
+                            }));
     m->transform().SetPosition({0.f, 0.f, 5.f});
     m->StartRoutine(m->StartEffect());
     ExpectVec3Near(m->transform().position(), {3.f, 4.f, 0.f});
@@ -313,8 +313,10 @@ TEST_F(EffectManagerTest, MissingRenderersAndTargetsAreReportedAndSkipped) {
     EffectPropertiesIdle rockNoTargets = Idle(Effect::ROTATE, 1.f);
     rockNoTargets.backAndForth = true;
     const Case cases[] = {
-        {"resize", Idle(Effect::RESIZE, 1.f), "Warning: Resize Idle Effect not played as there were no target positions.", 0},
-        {"back and forth", rockNoTargets, "Warning: Rotate Idle Effect not played as there were no target positions.", 0},
+        {"resize", Idle(Effect::RESIZE, 1.f),
+         "Warning: Resize Idle Effect not played as there were no target positions.", 0},
+        {"back and forth", rockNoTargets, "Warning: Rotate Idle Effect not played as there were no target positions.",
+         0},
         {"spin", Idle(Effect::ROTATE, 1.f), nullptr, 1},
         {"slide", Idle(Effect::SLIDE, 1.f), nullptr, 1},
         {"none", Idle(Effect::NONE, 1.f), nullptr, 0},
@@ -323,9 +325,9 @@ TEST_F(EffectManagerTest, MissingRenderersAndTargetsAreReportedAndSkipped) {
         SCOPED_TRACE(c.name);
         Log::ClearBuffer();
         EffectManager* m = Make("M", std::function<void(EffectManager&)>([&c](EffectManager& m) {
-            m.effectOnLoad = false;
-            m.idleEffects = {c.idle, SlideIdle()};  // the others still start
-        }));
+                                    m.effectOnLoad = false;
+                                    m.idleEffects = {c.idle, SlideIdle()};  // the others still start
+                                }));
         m->IdleEffect();
         EXPECT_EQ(m->idleSequences.size(), c.sequences + 1);
         if (c.warning)
@@ -368,9 +370,9 @@ TEST_F(EffectManagerTest, FadeIdleGivesEveryRendererItsOwnLoopOrStopsAtTheFirstW
 
 TEST_F(EffectManagerTest, StartEffectAgainAddsNewLoopsBesideTheOldOnes) {
     EffectManager* m = Make("Ball", std::function<void(EffectManager&)>([](EffectManager& m) {
-        m.startIdleOnStart = true;
-        m.idleEffects = {SlideIdle()};
-    }));
+                                m.startIdleOnStart = true;
+                                m.idleEffects = {SlideIdle()};
+                            }));
     Frame();
     m->StartRoutine(m->StartEffect());
     ASSERT_EQ(m->idleSequences.size(), 2u);
@@ -421,7 +423,8 @@ TEST_F(EffectManagerTest, WallManagerForcesItsFlagsAndEndsItsEffectsWhereTheLeve
     breathe.resizeProperties.targetScales.push_back({11.f, 0.2f});
     EffectPropertiesBase leave = Base(Effect::SLIDE, 2.f);
     leave.endPosition = {-8.f, 0.f};
-    for (const EffectPropertiesBase& p : {slide, grow, fade}) m->startEffects.push_back(EffectPropertiesBase::CopyOf(p));
+    for (const EffectPropertiesBase& p : {slide, grow, fade})
+        m->startEffects.push_back(EffectPropertiesBase::CopyOf(p));
     m->idleEffects.push_back(EffectPropertiesIdle::CopyOf(breathe));
     m->endEffects.push_back(EffectPropertiesBase::CopyOf(leave));
     m->SetupMaxDurations();

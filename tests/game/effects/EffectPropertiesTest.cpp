@@ -33,7 +33,8 @@ TEST(EffectProperties, MaxEffectDurationCountsTheDelayOnlyWhenThereIsOne) {
         p.effectTime = c.effectTime;
         p.fixedWaitTime = c.fixedWait;
         p.randomWaitTime = c.randomWait;
-        EXPECT_FLOAT_EQ(p.MaxEffectDuration(), c.expected) << "waitTime " << c.waitTime << " effectTime " << c.effectTime;
+        EXPECT_FLOAT_EQ(p.MaxEffectDuration(), c.expected)
+            << "waitTime " << c.waitTime << " effectTime " << c.effectTime;
     }
 }
 

@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"

@@ -37,7 +37,6 @@ protected:
     using FrameFixture::Run;
 };
 
-
 // Each recipe tweens from where the object is (the recipe sets no start
 // value), reaches its end value after effectTime and ends its routine then.
 TEST_F(EffectsRecipes, OneShotRecipesRunFromTheCurrentValueToTheEndValue) {
@@ -66,10 +65,18 @@ TEST_F(EffectsRecipes, OneShotRecipesRunFromTheCurrentValueToTheEndValue) {
         p.startOpacity = 0.f;
         engine::RoutineHandle h;
         switch (c.effect) {
-            case Effect::SLIDE: h = Run(Effects::Slide(t(), p)); break;
-            case Effect::RESIZE: h = Run(Effects::Resize(t(), p)); break;
-            case Effect::ROTATE: h = Run(Effects::Rotate(t(), p)); break;
-            default: h = Run(Effects::Fade(rend(), p)); break;
+            case Effect::SLIDE:
+                h = Run(Effects::Slide(t(), p));
+                break;
+            case Effect::RESIZE:
+                h = Run(Effects::Resize(t(), p));
+                break;
+            case Effect::ROTATE:
+                h = Run(Effects::Rotate(t(), p));
+                break;
+            default:
+                h = Run(Effects::Fade(rend(), p));
+                break;
         }
         EXPECT_NEAR(c.read(), c.start, 1e-4f);
         Run(0.25);
@@ -198,8 +205,8 @@ TEST_F(EffectsRecipes, IdleLegsSplitTheCycleAndTheLoopRestarts) {
     p.positionProperties.targetPositions = {{1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
     engine::Sequence s = Effects::GetSlideIdleSequence(t(), p, false);
     s.Play();
-    const glm::vec3 expected[] = {{1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, {0.f, 1.f, 0.f}, {0.f, 0.f, 0.f},
-                                  {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}};
+    const glm::vec3 expected[] = {{1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}, {0.f, 1.f, 0.f},
+                                  {0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {1.f, 1.f, 0.f}};
     for (const glm::vec3& at : expected) {
         Run(0.5);
         ExpectVec3Near(t().position(), at, 1e-3f);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/content/SceneManager.h"
@@ -18,7 +19,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/app/HeadlessRunner.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/BasicLevelController.h"
 #include "tests/game/level/LevelTestDoubles.h"

@@ -5,11 +5,10 @@
 // entry is counted and reported to the achievement rules in order.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Prefab.h"
@@ -58,7 +57,8 @@ TEST_P(SpeedPadPush, AlongItsTurnedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, SpeedPadPush,
-                         ::testing::Values(PushCase{"Upright", 0.f, {0.f, 1.f}}, PushCase{"QuarterTurn", 90.f, {-1.f, 0.f}},
+                         ::testing::Values(PushCase{"Upright", 0.f, {0.f, 1.f}},
+                                           PushCase{"QuarterTurn", 90.f, {-1.f, 0.f}},
                                            PushCase{"Diagonal", -45.f, {0.70710678f, 0.70710678f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

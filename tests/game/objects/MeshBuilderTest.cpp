@@ -73,18 +73,18 @@ TEST_P(StretchSamples, GrowWithTheSquareRootOfTheCurvesSize) {
     for (const vec3& p : points) EXPECT_NEAR(p.y, 0.f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StretchSamples,
-                         ::testing::Values(CountCase{"OneUnit", 1.f, 4.f, 4}, CountCase{"FourUnits", 4.f, 4.f, 8},
-                                           CountCase{"TwoUnitsRoundsUp", 2.f, 4.f, 6},  // 5.66
-                                           CountCase{"Quarter", 0.25f, 4.f, 2},
-                                           CountCase{"ExactlyWhole", 9.f, 2.f, 6},
-                                           // Hardened: the corner is never dropped, nothing runs away.
-                                           CountCase{"ZeroFactorKeepsTheCorner", 1.f, 0.f, 1},
-                                           CountCase{"NegativeFactorKeepsTheCorner", 1.f, -3.f, 1},
-                                           CountCase{"ZeroLengthKeepsTheCorner", 0.f, 4.f, 1},
-                                           CountCase{"NotANumberFactor", 1.f, std::numeric_limits<float>::quiet_NaN(), 1},
-                                           CountCase{"HugeFactorIsCapped", 1.f, 1e9f, MeshBuilder::kMaxSamplesPerStretch}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchSamples,
+    ::testing::Values(CountCase{"OneUnit", 1.f, 4.f, 4}, CountCase{"FourUnits", 4.f, 4.f, 8},
+                      CountCase{"TwoUnitsRoundsUp", 2.f, 4.f, 6},  // 5.66
+                      CountCase{"Quarter", 0.25f, 4.f, 2}, CountCase{"ExactlyWhole", 9.f, 2.f, 6},
+                      // Hardened: the corner is never dropped, nothing runs away.
+                      CountCase{"ZeroFactorKeepsTheCorner", 1.f, 0.f, 1},
+                      CountCase{"NegativeFactorKeepsTheCorner", 1.f, -3.f, 1},
+                      CountCase{"ZeroLengthKeepsTheCorner", 0.f, 4.f, 1},
+                      CountCase{"NotANumberFactor", 1.f, std::numeric_limits<float>::quiet_NaN(), 1},
+                      CountCase{"HugeFactorIsCapped", 1.f, 1e9f, MeshBuilder::kMaxSamplesPerStretch}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Corner, ABezierCornerStartsWithItsControlPointsOnItself) {
     const Corner bezier({1, 2, 3}, true), plain({1, 2, 3}, false);
@@ -225,7 +225,7 @@ TEST_F(MeshBuilderTest, TheShippedRoundedShapeBuildsAClosedRoundedRectangle) {
     EXPECT_EQ(mesh.triangles.size(), 3 * (mesh.vertices.size() - 2));
     // A 2 × 1 rectangle less four corners of radius 0.3 would be 2 − (4 − π) 0.09;
     // each arc is sampled at 6 points (⌈8 √0.52⌉), whose chords cut off about 0.0008.
-    const float rounded = 2.f - (4.f - std::numbers::pi_v<float>) * 0.09f;
+    const float rounded = 2.f - (4.f - std::numbers::pi_v<float>)*0.09f;
     EXPECT_LT(b->area, rounded);
     EXPECT_NEAR(b->area, rounded - 4 * 0.0008f, 5e-4f);
     EXPECT_EQ(ColliderOf(b).pathError(), "");

@@ -66,10 +66,14 @@ TEST_F(PaletteTest, PaletteTableAtBrightnessPointEight) {
         PlayerColor color;
         engine::Color want;
     } cases[] = {
-        {PlayerColor::RED, {0.8f, 0, 0, 1}},          {PlayerColor::GREEN, {0, 0.8f, 0, 1}},
-        {PlayerColor::BLUE, {0, 0, 0.8f, 1}},         {PlayerColor::CYAN, {0, 0.8f, 0.8f, 1}},
-        {PlayerColor::ORANGE, {0.8f, 0.56f, 0, 1}},   {PlayerColor::PURPLE, {0.8f, 0.4f, 0.64f, 1}},
-        {PlayerColor::YELLOW, {0.8f, 0.7372549f, 0.0125490f, 1}}, {PlayerColor::MAGENTA, {0.8f, 0, 0.8f, 1}},
+        {PlayerColor::RED, {0.8f, 0, 0, 1}},
+        {PlayerColor::GREEN, {0, 0.8f, 0, 1}},
+        {PlayerColor::BLUE, {0, 0, 0.8f, 1}},
+        {PlayerColor::CYAN, {0, 0.8f, 0.8f, 1}},
+        {PlayerColor::ORANGE, {0.8f, 0.56f, 0, 1}},
+        {PlayerColor::PURPLE, {0.8f, 0.4f, 0.64f, 1}},
+        {PlayerColor::YELLOW, {0.8f, 0.7372549f, 0.0125490f, 1}},
+        {PlayerColor::MAGENTA, {0.8f, 0, 0.8f, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.color));

@@ -181,8 +181,8 @@ TEST_F(PortalTest, APortalWithoutPartnerSaysSoAndCarriesNothing) {
     world.BeginBatch();
     MakePortal("Lonely", kA, kSize);
     world.EndBatch();
-    EXPECT_TRUE(engine::Log::Contains(
-        "Error: Portal does not have a connected portal, teleporting will be impossible."));
+    EXPECT_TRUE(
+        engine::Log::Contains("Error: Portal does not have a connected portal, teleporting will be impossible."));
     engine::GameObject* ball = MakeBall({kA.x, 0.8f}, {0.f, 3.f});
     Frames(60);
     EXPECT_NEAR(Pos(ball).x, kA.x, 1e-4f);

@@ -28,9 +28,7 @@
 #include "tests/game/support/StubLevel.h"
 #include "tests/support/EngineTest.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 
@@ -83,9 +81,9 @@ protected:
     StubLevel* level = nullptr;
 };
 
-const engine::Color kRed{0.8f, 0.f, 0.f, 1.f};      // RED at brightness 0.8
-const engine::Color kGreen{0.f, 0.8f, 0.f, 1.f};    // GREEN
-const engine::Color kShape{0.8f, 0.4f, 0.f, 1.f};   // the level colour (1, 0.5, 0) × 0.8
+const engine::Color kRed{0.8f, 0.f, 0.f, 1.f};     // RED at brightness 0.8
+const engine::Color kGreen{0.f, 0.8f, 0.f, 1.f};   // GREEN
+const engine::Color kShape{0.8f, 0.4f, 0.f, 1.f};  // the level colour (1, 0.5, 0) × 0.8
 
 // ---- ghost ----
 
@@ -338,7 +336,7 @@ TEST_F(RectangleFamily, ShippedRectanglePrefabsAreCompleteAndTellTheirKindsApart
         const char* path;
         const char* touched;  // child path of the object with the collider ("" the root)
         const char* tag;
-        const char* shader;   // of the renderer that shows the kind
+        const char* shader;  // of the renderer that shows the kind
     };
     const Case cases[] = {
         {"content/prefabs/Rectangle.json", "", "Untagged", "sprite"},
@@ -367,8 +365,7 @@ TEST_F(RectangleFamily, ShippedRectanglePrefabsAreCompleteAndTellTheirKindsApart
         ASSERT_FALSE(manager->rends.empty());
         for (const auto& rend : manager->rends) EXPECT_TRUE(rend);
         EXPECT_EQ(manager->rends.front()->drawMaterial().shader(), c.shader);
-        for (const engine::LogEntry& e : engine::Log::Buffer())
-            EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+        for (const engine::LogEntry& e : engine::Log::Buffer()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
     }
     // The ghost is an area the ball may pass, not a wall.
     std::vector<std::string> errors;

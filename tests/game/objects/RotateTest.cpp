@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -45,8 +44,7 @@ TEST_P(RotateRate, TurnsOnGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RotateRate,
                          ::testing::Values(RateCase{"NormalTime", 1.f, 60, 100.f},
-                                           RateCase{"SlowMotion", 0.75f, 60, 75.f},
-                                           RateCase{"Paused", 0.f, 60, 0.f},
+                                           RateCase{"SlowMotion", 0.75f, 60, 75.f}, RateCase{"Paused", 0.f, 60, 0.f},
                                            RateCase{"ManyTurnsStayWithinOne", 1.f, 60 * 20, 2000.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 

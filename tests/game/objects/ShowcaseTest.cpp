@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "game/effects/EffectManager.h"
 #include "game/level/LevelController.h"
 
@@ -41,8 +41,7 @@ TEST(Showcase, EveryObjectPlaysItsStartIdleAndEndEffectsWithoutAnError) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(EffectManager::maxEndEffectDuration(), 0.f) << "the end routine resets the waits";
 
-    for (const engine::LogEntry& e : engine::Log::Buffer())
-        EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+    for (const engine::LogEntry& e : engine::Log::Buffer()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
     engine::Log::SetEcho(true);
 }
 

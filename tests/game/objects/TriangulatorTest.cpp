@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/vec2.hpp>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "game/objects/Triangulator.h"
 
@@ -81,7 +80,8 @@ TEST_P(SimpleOutline, GivesNMinusTwoTrianglesCoveringItOnce) {
             ASSERT_GE(t.triangles[k + i], 0);
             ASSERT_LT(t.triangles[k + i], static_cast<int>(c.outline.size()));
         }
-        const double twice = Cross(c.outline[t.triangles[k]], c.outline[t.triangles[k + 1]], c.outline[t.triangles[k + 2]]);
+        const double twice =
+            Cross(c.outline[t.triangles[k]], c.outline[t.triangles[k + 1]], c.outline[t.triangles[k + 2]]);
         EXPECT_GE(twice, -1e-9) << "triangle " << k / 3 << " runs clockwise";
         covered += twice / 2.0;
     }
@@ -93,29 +93,33 @@ TEST_P(SimpleOutline, GivesNMinusTwoTrianglesCoveringItOnce) {
     for (glm::vec2 p : c.outline) lo = glm::min(lo, p), hi = glm::max(hi, p);
     for (int gx = 0; gx <= 40; ++gx)
         for (int gy = 0; gy <= 40; ++gy) {
-            const glm::vec2 p{lo.x + (hi.x - lo.x) * (gx + 0.0137f) / 40.f, lo.y + (hi.y - lo.y) * (gy + 0.0291f) / 40.f};
+            const glm::vec2 p{lo.x + (hi.x - lo.x) * (gx + 0.0137f) / 40.f,
+                              lo.y + (hi.y - lo.y) * (gy + 0.0291f) / 40.f};
             int hits = 0;
             for (std::size_t k = 0; k < t.triangles.size(); k += 3)
-                hits += InTriangle(c.outline[t.triangles[k]], c.outline[t.triangles[k + 1]], c.outline[t.triangles[k + 2]], p);
+                hits += InTriangle(c.outline[t.triangles[k]], c.outline[t.triangles[k + 1]],
+                                   c.outline[t.triangles[k + 2]], p);
             ASSERT_EQ(hits, InsideOutline(c.outline, p) ? 1 : 0) << "at (" << p.x << ", " << p.y << ")";
         }
 }
 
 const std::vector<glm::vec2> kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<glm::vec2> kEll{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-const std::vector<glm::vec2> kComb{{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+const std::vector<glm::vec2> kComb{{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1},
+                                   {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimpleOutline,
     ::testing::Values(
         SimpleCase{"Square", kSquare, 1.0}, SimpleCase{"SquareClockwise", Reversed(kSquare), 1.0},
-        SimpleCase{"Ell", kEll, 3.0}, SimpleCase{"EllClockwise", Reversed(kEll), 3.0},
-        SimpleCase{"Comb", kComb, 8.0}, SimpleCase{"CombClockwise", Reversed(kComb), 8.0},
+        SimpleCase{"Ell", kEll, 3.0}, SimpleCase{"EllClockwise", Reversed(kEll), 3.0}, SimpleCase{"Comb", kComb, 8.0},
+        SimpleCase{"CombClockwise", Reversed(kComb), 8.0},
         SimpleCase{"Star", Star(5, 2.f, 0.8f), 5 * 2.0 * 0.8 * std::sin(std::numbers::pi / 5)},
         SimpleCase{"Circle64", Circle(64, 1.f), 32.0 * std::sin(2 * std::numbers::pi / 64)},
         SimpleCase{"Circle64Clockwise", Reversed(Circle(64, 1.f)), 32.0 * std::sin(2 * std::numbers::pi / 64)},
         // Points on the straight line between their neighbours (a sampled straight stretch).
-        SimpleCase{"SquareWithMidpoints", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}}, 1.0},
+        SimpleCase{
+            "SquareWithMidpoints", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}}, 1.0},
         SimpleCase{"RepeatedCorner", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},
         SimpleCase{"RepeatedFirstAndLast", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1.0},
         // Two squares meeting at one corner, listed as one outline through it twice.
@@ -162,8 +166,8 @@ void ExpectWellFormed(const std::vector<glm::vec2>& outline, const Triangulation
 
 TEST(Triangulator, AnOutlineWithNoEarLeftIsForcedThroughAndSaysSo) {
     // Crosses itself so that no ear remains after two clips.
-    const std::vector<glm::vec2> outline{{0.86f, -0.47f}, {-0.95f, 0.50f}, {0.20f, -0.49f}, {0.90f, 0.70f},
-                                         {-0.54f, -0.65f}, {0.10f, 0.58f}, {0.82f, 0.88f}, {-0.73f, -0.10f}};
+    const std::vector<glm::vec2> outline{{0.86f, -0.47f},  {-0.95f, 0.50f}, {0.20f, -0.49f}, {0.90f, 0.70f},
+                                         {-0.54f, -0.65f}, {0.10f, 0.58f},  {0.82f, 0.88f},  {-0.73f, -0.10f}};
     const Triangulation t = Triangulator::Triangulate(outline);
     EXPECT_FALSE(t.simple);
     ExpectWellFormed(outline, t);

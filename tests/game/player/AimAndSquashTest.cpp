@@ -1,7 +1,6 @@
 // The dotted aim guide (laying out, following the finger, the last dot on its
 // target) and the ball's squash along its velocity, including a stopped clock.
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"

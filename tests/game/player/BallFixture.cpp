@@ -83,7 +83,8 @@ void BallTest::Drag(glm::vec2 from, glm::vec2 to, int steps, int finger) {
     Touch(engine::TouchPhase::Began, from, finger);
     Frames(1);
     for (int i = 1; i <= steps; ++i) {
-        Touch(engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), finger);
+        Touch(engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)),
+              finger);
         Frames(1);
     }
     Touch(engine::TouchPhase::Ended, to, finger);

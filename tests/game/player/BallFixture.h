@@ -10,16 +10,15 @@
 // in the next frame that runs.
 #include <gtest/gtest.h>
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
+#include "engine/app/Session.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/app/Session.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "game/player/CustomAim.h"
@@ -57,7 +56,7 @@ protected:
 class BallTestHud final : public engine::Component, public MovesDisplay, public PlayerAchievements {
     ZARNEL_COMPONENT(BallTestHud)
 public:
-    std::vector<int> shown;        // every count the counter was given
+    std::vector<int> shown;            // every count the counter was given
     std::vector<std::string> reports;  // every achievement rule called, in order
     void SetNumberActiveMoves(std::int32_t n) override { shown.push_back(n); }
     void UnlockAchievementBeyond() override { reports.push_back("Beyond"); }

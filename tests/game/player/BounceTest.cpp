@@ -2,9 +2,8 @@
 // the contact left, a death for a contact that leaves the ball too slow, and
 // the revive that puts the ball back at its start, still, in the same frame.
 #include <functional>
-#include <utility>
-
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

@@ -62,7 +62,7 @@ struct RuleCase {
     bool held;            // the ball is held (start effects, a goal)
     bool dies;
     bool bounces;
-    PlayerColor after;    // the ball's colour afterwards
+    PlayerColor after;  // the ball's colour afterwards
     bool burst;
     PlayerColor burstIn;  // N with a controller-less ball: white
     int shifts;
@@ -118,31 +118,31 @@ using P = PlayerColor;
 INSTANTIATE_TEST_SUITE_P(
     Table, ContactRule,
     ::testing::Values(
-        //        name                        tag           start  current shape  held   dies   bounce after  burst  in     shifts
+        //        name                        tag           start  current shape  held   dies   bounce after  burst  in
+        //        shifts
         RuleCase{"WallKills", "Wall", P::RED, P::GREEN, N, false, true, false, P::RED, true, P::GREEN, 0},
         RuleCase{"EnemyKills", "Enemy", P::RED, P::RED, N, false, true, false, P::RED, true, P::RED, 0},
         RuleCase{"HeldBallIgnoresWalls", "Wall", P::RED, P::RED, N, true, false, false, P::RED, false, N, 0},
         RuleCase{"ChangerGivesItsColour", "Color", P::RED, P::RED, P::GREEN, false, false, true, P::GREEN, true,
                  P::GREEN, 1},
-        RuleCase{"ChangerOfTheSameColourOnlyBounces", "Color", P::RED, P::GREEN, P::GREEN, false, false, true,
-                 P::GREEN, true, P::GREEN, 0},
+        RuleCase{"ChangerOfTheSameColourOnlyBounces", "Color", P::RED, P::GREEN, P::GREEN, false, false, true, P::GREEN,
+                 true, P::GREEN, 0},
         RuleCase{"ChangerBouncesAColourlessBall", "Color", N, N, P::GREEN, false, false, true, N, true, N, 0},
-        RuleCase{"HeldBallIgnoresChangers", "Color", P::RED, P::RED, P::GREEN, true, false, false, P::RED, false, N,
-                 0},
+        RuleCase{"HeldBallIgnoresChangers", "Color", P::RED, P::RED, P::GREEN, true, false, false, P::RED, false, N, 0},
         RuleCase{"BreakableOfTheSameColourBounces", "BreakColor", P::BLUE, P::GREEN, P::GREEN, false, false, true,
                  P::GREEN, true, P::GREEN, 0},
         // The death resets the colour before the burst, which shows the start colour.
-        RuleCase{"BreakableOfAnotherColourKills", "BreakColor", P::BLUE, P::GREEN, P::RED, false, true, false,
-                 P::BLUE, true, P::BLUE, 0},
+        RuleCase{"BreakableOfAnotherColourKills", "BreakColor", P::BLUE, P::GREEN, P::RED, false, true, false, P::BLUE,
+                 true, P::BLUE, 0},
         RuleCase{"BreakableIgnoresAColourlessBall", "BreakColor", N, N, P::RED, false, false, false, N, false, N, 0},
         RuleCase{"PlainShapeBounces", "Untagged", P::CYAN, P::CYAN, N, false, false, true, P::CYAN, true, P::CYAN, 0},
-        RuleCase{"HeldBallOnAPlainShapeOnlyBursts", "Untagged", P::CYAN, P::CYAN, N, true, false, false, P::CYAN,
-                 true, P::CYAN, 0}),
+        RuleCase{"HeldBallOnAPlainShapeOnlyBursts", "Untagged", P::CYAN, P::CYAN, N, true, false, false, P::CYAN, true,
+                 P::CYAN, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TriggerCase {
     const char* name;
-    PlayerColor ball;   // N: no colour controller
+    PlayerColor ball;  // N: no colour controller
     PlayerColor ghost;
     bool dies;
 };
@@ -194,7 +194,8 @@ TEST_F(CollisionRules, ColourChangeReportsTheShiftAchievementsInOrder) {
     auto* hud = engine::World::Get().CreateGameObject("Hud")->AddComponent<BallTestHud>();
     engine::GameObject* changer = Shape("Color", P::YELLOW);
     b.collisions->OnCollisionEnter2D(ContactWith(b, *changer));
-    EXPECT_EQ(hud->reports, (std::vector<std::string>{"shifter", "MasterCamouflage", "BouncingAround", "GettingDizzy"}));
+    EXPECT_EQ(hud->reports,
+              (std::vector<std::string>{"shifter", "MasterCamouflage", "BouncingAround", "GettingDizzy"}));
 }
 
 TEST_F(CollisionRules, TheColourReturnsToTheStartAtDeathAndMidReload) {

@@ -58,8 +58,7 @@ TEST_P(TapPair, ReloadsOnlyForTwoQuickUndraggedReleases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TapPair,
-    ::testing::Values(TapCase{"Quick", 10, TapCase::Tap, false, 1},
-                      TapCase{"JustInside", 17, TapCase::Tap, false, 1},
+    ::testing::Values(TapCase{"Quick", 10, TapCase::Tap, false, 1}, TapCase{"JustInside", 17, TapCase::Tap, false, 1},
                       TapCase{"JustOutside", 19, TapCase::Tap, false, 0},
                       TapCase{"BallHeld", 10, TapCase::Tap, true, 0},
                       TapCase{"SecondIsAFling", 10, TapCase::Fling, false, 0},

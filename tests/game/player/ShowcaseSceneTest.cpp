@@ -3,9 +3,9 @@
 // bounces off a rectangle, dies on a wall and comes back at its start.
 #include <glm/geometric.hpp>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/app/HeadlessRunner.h"
 #include "game/core/GameController.h"
 #include "game/player/PlayerCircle.h"
 
