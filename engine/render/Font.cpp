@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 #include "engine/core/Log.h"
 
@@ -259,8 +260,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
             // ascent line at its top row and the pen at column -min(minx, 0).
             int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
             auto alpha = [s](int x, int y) {
-                const auto* row = static_cast<const Uint32*>(
-                    static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+                const auto* row = static_cast<const Uint32*>(static_cast<const void*>(
+                    static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch));
                 return static_cast<std::uint8_t>(row[x] >> 24);
             };
             for (int y = 0; y < s->h; ++y)

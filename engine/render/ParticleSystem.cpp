@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -207,7 +208,7 @@ void ParticleSystem::Draw(RenderContext& ctx) const {
         v[2] = {center + glm::vec3(h, h, 0.f), {1.f, 1.f}, c, shapeVec, {1.f, 1.f}};
         v[3] = {center + glm::vec3(-h, h, 0.f), {0.f, 1.f}, c, shapeVec, {1.f, 1.f}};
         const std::uint32_t b = span.baseVertex + static_cast<std::uint32_t>(i * 4);
-        QuadIndices(span.indices + i * 6, b, b + 1, b + 2, b + 3);
+        QuadIndices(span.indices + static_cast<std::ptrdiff_t>(i) * 6, b, b + 1, b + 2, b + 3);
     }
 }
 

@@ -259,7 +259,7 @@ bool TryLoad(const std::filesystem::path& path, const SaveData& defaults, SaveDa
 }  // namespace
 
 SaveData SaveSystem::LoadGame(std::int32_t firstLevelIndex) {
-    const SaveData defaults = DefaultSaveData(firstLevelIndex);
+    SaveData defaults = DefaultSaveData(firstLevelIndex);  // not const: it is what a new game returns
     const std::filesystem::path path = SavePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
