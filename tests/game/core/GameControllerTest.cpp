@@ -31,6 +31,7 @@
 #include "game/core/PrefsNames.h"
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
+#include "tests/game/support/SilentSound.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -100,15 +101,7 @@ protected:
         return gc;
     }
     static AudioManager* MakeAudio() {
-        Sound music;
-        music.name = "mainMusic";
-        music.volumeVariance = 0.f;
-        music.pitchVariance = 0.f;
-        music.volume = 1.f;
-        music.loop = true;
-        std::string error;
-        music.clip = engine::AudioClip::FromSamples(std::vector<std::int16_t>(8000, 0), 1, 8000, "music", &error);
-        EXPECT_TRUE(music.clip) << error;
+        const Sound music = gametest::SilentLoop("mainMusic", "music");
         engine::World& world = engine::World::Get();
         world.BeginBatch();
         auto* m = world.CreateGameObject("AudioManager")->AddComponent<AudioManager>();

@@ -17,6 +17,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
+#include "tests/game/support/SilentSound.h"
 
 namespace objects_test {
 
@@ -46,14 +47,8 @@ void LevelObjectsTest::SetUp() {
     controller->firstLevel = {kLevelA};
     controller->debugMode = true;  // keeps the log on
 
-    Sound wave;
-    wave.name = "wave";
-    wave.volume = 1.f;
-    wave.volumeVariance = 0.f;
-    wave.pitchVariance = 0.f;
-    wave.loop = true;
-    wave.clip = engine::AudioClip::FromSamples(std::vector<std::int16_t>(8000, 0), 1, 8000, "wave", &error);
-    ASSERT_TRUE(wave.clip) << error;
+    const Sound wave = gametest::SilentLoop("wave", "wave");
+    ASSERT_TRUE(wave.clip);
     audio = world.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     audio->sounds = {wave};
 
