@@ -25,6 +25,9 @@ V Sample(const std::vector<Key>& keys, float t, V fallback, Get get) {
         if (k.time <= t && (!below || k.time >= below->time)) below = &k;
         if (k.time >= t && (!above || k.time < above->time)) above = &k;
     }
+    // A NaN time (or NaN key times) compares false with every key: there is
+    // no neighbour at all, and the first key is as good an answer as any.
+    if (!below && !above) return get(keys.front());
     if (!below) return get(*above);
     if (!above) return get(*below);
     if (above->time <= below->time) return get(*below);

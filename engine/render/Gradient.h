@@ -6,7 +6,8 @@
 // interpolated linearly and held flat beyond the first and last key; with
 // no keys it is opaque white. A Curve is the same for one float (no keys: 1).
 // Keys need not be sorted when authored; Evaluate sorts nothing and copes
-// with any order by searching for the neighbours of t.
+// with any order by searching for the neighbours of t. A time (or a key
+// time) that is NaN has no neighbour: it reads the first key.
 #include <vector>
 
 #include "engine/content/Fields.h"
