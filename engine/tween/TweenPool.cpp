@@ -319,6 +319,9 @@ bool TweenPool::Call(std::uint32_t slot, const char* what, std::function<void()>
     // The callback runs from a local, so it may replace itself or kill its
     // tween safely; moving a std::function never allocates.
     std::function<void()> running = std::move(fn);
+    // A moved-from std::function is only "valid but unspecified": empty it,
+    // so the test below sees whether the callback set a new one.
+    fn = nullptr;
     const bool ok = Protect(slot, what, [&] { running(); });
     if (!fn) fn = std::move(running);
     return ok;
