@@ -5,14 +5,11 @@
 #include <system_error>
 
 #include "engine/app/SceneStart.h"
-#include "engine/content/Fields.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/app/HeadlessRunner.h"
-#include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
 #include "engine/replay/Replay.h"
 #include "game/level/LevelController.h"
