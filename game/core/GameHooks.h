@@ -1,6 +1,7 @@
 #pragma once
-// GameHooks: what game/core asks of components above it (the run's sound
-// player, the loaded level); the level flow's win sound goes through the
+// GameHooks: what game/core and the menus ask of components above or beside
+// them (the run's sound player, the loaded level, the review prompt, the game
+// services, the reminders); the level flow's win sound goes through the
 // sound player's hook too. Each is a small interface the
 // component implements; the controller looks the implementer up when it
 // needs it, among the live components of the loaded scenes, switched-off
@@ -30,6 +31,32 @@ public:
     virtual ~GameLevelHook() = default;
     // The level's end routine; the caller starts it.
     virtual engine::Routine EndLevel() = 0;
+};
+
+// The store review prompt, as the menu's review button asks for it.
+class GameReviewHook {
+public:
+    virtual ~GameReviewHook() = default;
+    // Starts the review window routine, whatever the prompt's timers say.
+    virtual void ShowReview() = 0;
+};
+
+// The game services, as the menu's achievements button asks for them.
+class GameServicesHook {
+public:
+    virtual ~GameServicesHook() = default;
+    // Opens the achievements list, signing in first when needed.
+    virtual void ShowAchievementsUI() = 0;
+};
+
+// The reminder notifications, as the settings screen's switch drives them.
+class GameNotificationHook {
+public:
+    virtual ~GameNotificationHook() = default;
+    // Cancels every reminder and schedules the week anew.
+    virtual void SetupNotifications() = 0;
+    // Cancels every pending and shown reminder.
+    virtual void CancelNotifications() = 0;
 };
 
 namespace GameHooks {
