@@ -125,10 +125,15 @@ void MenuController::loadCurrentLevel() {
 
 void MenuController::loadSelectedLevel() {
     const SceneReference& selected = levelSelected();
-    if (selected.IsEmpty())
+    if (selected.IsEmpty()) {
         engine::SceneManager::LoadScene(kNothingSelectedScene);
-    else
+    } else if (selected.BuildIndex() < 0) {
+        engine::Log::Error("Error: Cannot open level \"" + selected.Path() +
+                           "\": it is not a scene of the build list, nothing loaded.");
+        return;
+    } else {
         engine::SceneManager::LoadScene(selected.Path());
+    }
     EnteringLevelFromMenu();
 }
 

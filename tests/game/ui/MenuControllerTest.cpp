@@ -151,6 +151,15 @@ TEST_F(MenuControllerTest, LoadSelectedLevelOpensTheSelectionOrTheMenu) {
     MakeMenu()->loadSelectedLevel();
     Frame();
     EXPECT_EQ(ActivePath(), kLevelB);
+
+    BackToMenu();
+    gc->firstLoad = false;
+    MenuController::LoadLevel({"content/scenes/Gone.json"});
+    MakeMenu()->loadSelectedLevel();
+    Frame();
+    EXPECT_EQ(ActivePath(), kMenu);
+    EXPECT_TRUE(engine::Log::Contains("\"content/scenes/Gone.json\": it is not a scene of the build list"));
+    EXPECT_FALSE(gc->firstLoad) << "nothing opened, nothing handed over";
 }
 
 // A second press while the return runs is ignored: the level's end routine
