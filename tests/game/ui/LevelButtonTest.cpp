@@ -144,16 +144,17 @@ TEST_F(LevelButtonTest, PackButtonsShowTheirHintWhileLocked) {
 // progress: the content check says which button and which pack.
 TEST_F(LevelButtonTest, TheContentCheckComparesAButtonsPackWithItsLevels) {
     const engine::ContentCheckReport report = engine::ContentCheck::Run("tests/content/fixtures/menu/build.json");
-    ASSERT_EQ(report.errors.size(), 3u) << ::testing::PrintToString(report.errors);
-    EXPECT_NE(report.errors[0].find("WrongPack: LevelButton: pack: ACCELERATING, but content/scenes/Pulsating10.json "
-                                    "is a level of PULSATING"),
-              std::string::npos)
-        << report.errors[0];
-    EXPECT_NE(report.errors[1].find("WrongPackFirst: LevelMultiButton: packToLoad: NONE, but"), std::string::npos)
-        << report.errors[1];
-    EXPECT_NE(report.errors[2].find("NotALevel: LevelButton: pack: sceneToLoad content/scenes/End.json is not a level"),
-              std::string::npos)
-        << report.errors[2];
+    const char* expected[] = {
+        "WrongPack: LevelButton: pack: ACCELERATING, but sceneToLoad content/scenes/Pulsating10.json is a level of "
+        "PULSATING",
+        "WrongPackFirst: LevelMultiButton: packToLoad: NONE, but sceneToLoad",
+        "NotALevel: LevelButton: pack: sceneToLoad content/scenes/End.json is not a level",
+        "WrongCheckPack: LevelMultiButton: packToCheck: SHIFTING, but sceneToCheck content/scenes/Pulsating10.json is "
+        "a level of PULSATING",
+    };
+    ASSERT_EQ(report.errors.size(), std::size(expected)) << ::testing::PrintToString(report.errors);
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_NE(report.errors[i].find(expected[i]), std::string::npos) << report.errors[i];
 }
 
 }  // namespace
