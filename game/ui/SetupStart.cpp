@@ -29,6 +29,11 @@ constexpr int kExitContentError = 1;
 }  // namespace
 
 void SetupStart::Start() {
+    // The scene still works without any of them (no animation, no choice
+    // offered), so this is a report, not a stop.
+    if (!anim || !consentAnim || !consentScreen || !toCheck)
+        engine::Log::Error("Error: SetupStart on " + gameObject().name +
+                           " is missing its loading animator, consent animator, consent screen or toggle.");
     if (debugMode) {
         engine::Log::Warning("Warning: Setup start is in debug mode.");
         engine::SettingsStore::Get().DeleteKey(PrefsNames::agreedPrivacyPolicy);

@@ -230,9 +230,9 @@ TEST_F(AcceleratingTest, SecondGestureRunsOnRealTimeThroughTheSlowMotion) {
 
 TEST_F(AcceleratingTest, BallOnTheZoneBorderCountsAsInside) {
     const glm::vec2 inside[] = {{-4.f, 0.f}, {4.f, 0.f}, {0.f, -4.f}, {0.f, 4.f}, {4.f, 4.f}, {-4.f, -4.f}};
-    for (glm::vec2 p : inside) EXPECT_TRUE(t->InZone(p)) << p.x << ", " << p.y;
+    for (const glm::vec2& p : inside) EXPECT_TRUE(t->InZone(p)) << p.x << ", " << p.y;
     const glm::vec2 outside[] = {{4.001f, 0.f}, {0.f, -4.001f}, {-4.001f, 4.f}};
-    for (glm::vec2 p : outside) EXPECT_FALSE(t->InZone(p)) << p.x << ", " << p.y;
+    for (const glm::vec2& p : outside) EXPECT_FALSE(t->InZone(p)) << p.x << ", " << p.y;
 }
 
 TEST_F(AcceleratingTest, DeathMidLessonResetsTheCountAndTime) {

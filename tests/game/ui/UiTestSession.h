@@ -6,6 +6,7 @@
 // hand. SpawnBall adds the shipped ball prefab, free to move.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ protected:
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) session_->StepFrame(1.0 / 60.0);
     }
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.f + 0.5f)); }
+    void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.f))); }
 
     static int LogCount(const std::string& text) {
         int n = 0;
