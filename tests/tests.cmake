@@ -1,10 +1,17 @@
 # Extra test registrations that are not GoogleTest binaries.
 
-# The save-file loader under libFuzzer for a bounded time. libFuzzer needs
-# clang while the rest of the tree is built by g++, so the fuzz targets are a
+# The file formats under libFuzzer for a bounded time. libFuzzer needs clang
+# while the rest of the tree is built by g++, so the fuzz targets are a
 # project of their own (tests/fuzz) that the test build configures and builds
-# with clang++ as one of its steps: ctest then only runs the binary, and a
-# compile error in the fuzz target fails the build, not a test.
+# with clang++ as one of its steps: ctest then only runs the binaries, and a
+# compile error in a fuzz target fails the build, not a test.
+file(GLOB ZARNEL_FUZZ_SOURCES CONFIGURE_DEPENDS ${ZARNEL_ROOT}/tests/fuzz/*_fuzz.cpp)
+set(ZARNEL_FUZZ_TARGETS)
+foreach(src ${ZARNEL_FUZZ_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name ${name})
+  list(APPEND ZARNEL_FUZZ_TARGETS ${name})
+endforeach()
 if(ZARNEL_FUZZ)
   find_program(ZARNEL_CLANGXX NAMES clang++ clang++-14)
   if(NOT ZARNEL_CLANGXX)
@@ -13,6 +20,10 @@ if(ZARNEL_FUZZ)
   endif()
   include(ExternalProject)
   set(ZARNEL_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+  set(byproducts)
+  foreach(name ${ZARNEL_FUZZ_TARGETS})
+    list(APPEND byproducts ${ZARNEL_FUZZ_DIR}/fuzz_${name})
+  endforeach()
   ExternalProject_Add(zarnel_fuzz
     SOURCE_DIR ${ZARNEL_ROOT}/tests/fuzz
     BINARY_DIR ${ZARNEL_FUZZ_DIR}
@@ -23,12 +34,25 @@ if(ZARNEL_FUZZ)
     # one no-op ninja run.
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${ZARNEL_FUZZ_DIR}/fuzz_save_loader
+    BUILD_BYPRODUCTS ${byproducts}
     USES_TERMINAL_BUILD OFF)
-  add_test(NAME fuzz.save_loader
-    COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_save_loader 20)
-  set_tests_properties(fuzz.save_loader PROPERTIES TIMEOUT 120)
+  # 20 s each: three targets cost a minute of one core in all.
+  foreach(name ${ZARNEL_FUZZ_TARGETS})
+    add_test(NAME fuzz.${name} COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_${name} 20)
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
+  endforeach()
 endif()
+
+# Every fuzz target's seeds and minimised crashers through the same entry
+# point in this (g++, sanitizer) build, on every run, with or without clang.
+foreach(name ${ZARNEL_FUZZ_TARGETS})
+  add_executable(fuzz_regress_${name} ${ZARNEL_ROOT}/tests/fuzz/${name}_fuzz.cpp
+    ${ZARNEL_ROOT}/tests/fuzz/FuzzRegressionMain.cpp)
+  zarnel_target_defaults(fuzz_regress_${name})
+  target_link_libraries(fuzz_regress_${name} PRIVATE ${ZARNEL_GAME_LINK})
+  add_test(NAME fuzz_regressions.${name} COMMAND fuzz_regress_${name}
+    ${ZARNEL_ROOT}/tests/fuzz/corpus/${name} ${ZARNEL_ROOT}/tests/fuzz/regressions/${name})
+endforeach()
 
 # Every shipped scene and prefab checked the way a load checks it.
 add_test(NAME content.check COMMAND zarnel --check-content WORKING_DIRECTORY ${ZARNEL_ROOT})
