@@ -56,7 +56,7 @@ endforeach()
 
 # Every shipped scene and prefab checked the way a load checks it.
 add_test(NAME content.check COMMAND zarnel --check-content WORKING_DIRECTORY ${ZARNEL_ROOT})
-set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 
 # The level solver on levels of the shipped pack, as it stands: a level that
 # no longer loads the way the solver reads it (its probe: the ball, the goals,
@@ -76,7 +76,7 @@ if(TARGET zarnel-solver)
       content/scenes/Pulsating02.json content/scenes/Pulsating06.json content/scenes/Pulsating07.json
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(solver.pulsating PROPERTIES
-    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"
     PROCESSORS 2 TIMEOUT 600)
   # The content tests run the solver and the game binaries they test.
   if(TARGET content_tests)
@@ -92,3 +92,32 @@ foreach(check includes format)
 endforeach()
 add_test(NAME house.tidy COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh tidy ${CMAKE_BINARY_DIR})
 set_tests_properties(house.tidy PROPERTIES PROCESSORS 2 TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
+
+# Every executable the test build makes is a test binary that ctest runs,
+# unless it is the game, a tool or a benchmark: a test binary nobody
+# registered would pass by never running. The list is written once every
+# target exists (the benchmarks come after this file).
+function(zarnel_list_test_binaries)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  set(lines "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE" OR t STREQUAL "zarnel" OR t MATCHES "^zarnel-")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "^${ZARNEL_ROOT}/bench/")
+    if(NOT sources)
+      string(APPEND lines "$<TARGET_FILE:${t}>\n")
+    endif()
+  endforeach()
+  if(TARGET zarnel_fuzz)
+    foreach(name ${ZARNEL_FUZZ_TARGETS})
+      string(APPEND lines "${ZARNEL_FUZZ_DIR}/fuzz_${name}\n")
+    endforeach()
+  endif()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-binaries.txt CONTENT "${lines}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zarnel_list_test_binaries)
+add_test(NAME house.tests_registered
+  COMMAND python3 ${ZARNEL_ROOT}/scripts/check-tests-registered.py ${CMAKE_BINARY_DIR})

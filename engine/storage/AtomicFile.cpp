@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/storage/FileOps.h"
 #include "engine/storage/Folders.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ fs::path FolderOf(const fs::path& path) {
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = FileOps::Get().Write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -48,7 +49,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 FileResult SyncFolder(const fs::path& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Fail("cannot open folder", dir, errno);
-    int rc = ::fsync(fd);
+    int rc = FileOps::Get().SyncFolder(fd);
     int err = errno;
     ::close(fd);
     // Some file systems cannot sync a folder; the data itself is already safe.
@@ -70,17 +71,18 @@ FileResult KeepBackup(const fs::path& path, const BackupRule& rule) {
     if (!old.Ok() || (rule.valid && !rule.valid(old.bytes))) return {};
     const fs::path bak = AtomicFile::BackupPath(path);
     const fs::path bakTmp = Sibling(bak, ".tmp");
-    ::unlink(bakTmp.c_str());
-    if (::link(path.c_str(), bakTmp.c_str()) != 0) {
+    FileOps& ops = FileOps::Get();
+    ops.Unlink(bakTmp.c_str());
+    if (ops.Link(path.c_str(), bakTmp.c_str()) != 0) {
         if (errno == ENOENT) return {};  // gone meanwhile: nothing to keep
         // File systems without hard links: copy what was just read, still atomically.
         if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK)
             return Fail("cannot keep backup of", path, errno);
         return WriteReplacing(bak, old.bytes, nullptr);
     }
-    if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+    if (ops.Rename(bakTmp.c_str(), bak.c_str()) != 0) {
         int err = errno;
-        ::unlink(bakTmp.c_str());
+        ops.Unlink(bakTmp.c_str());
         return Fail("cannot keep backup", bak, err);
     }
     return {};
@@ -105,19 +107,20 @@ FileResult WriteReplacing(const fs::path& path, std::string_view bytes, const Ba
     tmpName += path.filename().string();
     tmpName += ".tmp.XXXXXX";
     std::string tmp = (dir / tmpName).string();
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    FileOps& ops = FileOps::Get();
+    int fd = ops.MakeTemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return Fail("cannot create a temporary file for", path, errno);
 
     FileResult result;
     if (!WriteAll(fd, bytes))
         result = Fail("cannot write", tmp, errno);
-    else if (::fdatasync(fd) != 0)
+    else if (ops.DataSync(fd) != 0)
         result = Fail("cannot flush", tmp, errno);
-    if (::close(fd) != 0 && result.ok) result = Fail("cannot close", tmp, errno);
+    if (ops.Close(fd) != 0 && result.ok) result = Fail("cannot close", tmp, errno);
     if (result.ok && backup) result = KeepBackup(path, *backup);
-    if (result.ok && ::rename(tmp.c_str(), path.c_str()) != 0) result = Fail("cannot replace", path, errno);
+    if (result.ok && ops.Rename(tmp.c_str(), path.c_str()) != 0) result = Fail("cannot replace", path, errno);
     if (!result.ok) {
-        ::unlink(tmp.c_str());
+        ops.Unlink(tmp.c_str());
         return result;
     }
     return SyncFolder(dir);

@@ -15,6 +15,9 @@
 // (ulimit -f) a write then fails with EFBIG, like a full disk, instead of
 // killing the game with its progress in memory.
 //
+// Every call that changes the disk on the way goes through FileOps, which
+// tests replace to record the order and to inject failures.
+//
 // Nothing here throws on an I/O failure: results carry a message naming the
 // path and the system's reason. Blocking calls; main thread only.
 #include <cstddef>

@@ -174,7 +174,7 @@ TEST_F(AtomicFileTest, AWritePastTheFileSizeLimitFailsInsteadOfKilling) {
     if (pid == 0) {
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        FileResult r = AtomicFile::Write(file, std::string(64 * 1024, 'x'));
+        FileResult r = AtomicFile::Write(file, std::string(std::size_t{64} * 1024, 'x'));
         _exit(!r && r.error.find("File too large") != std::string::npos ? 0 : 1);
     }
     ASSERT_GT(pid, 0);
