@@ -180,6 +180,23 @@ TEST_F(HudFlow, ADoublePressOnMenuReturnsOnce) {
     EXPECT_FALSE(GameController::Instance()->returningToMenu());
 }
 
+// RELOAD resumes the level before it reloads it: the reload waits on game
+// time and would never end while paused.
+TEST_F(HudFlow, ThePauseMenusReloadResumesFirst) {
+    OpenFromMenu(kLevel1);
+    ASSERT_TRUE(StepUntilPlaying());
+    LevelController* level = LevelController::Instance();
+    int reloads = 0;
+    level->finishedReload.AddListener([&reloads] { ++reloads; });
+    Tap(CentreOf("Pause"));
+    runner_->Step(30);
+    Tap(CentreOf("Reload"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(level->loadingLevel);
+    ASSERT_TRUE(StepUntil([&] { return reloads == 1; }));
+    EXPECT_EQ(Active(), kLevel1);
+}
+
 // Two quick taps on skip confirm and skip; the ball reads them as its
 // double tap too and asks for a reload. The skip still loads the next level,
 // once.

@@ -161,7 +161,7 @@ TEST_F(HudScenes, ABallHeldShortOfTheSecondGoalGetsItsReloadAtOnce) {
         auto* reload = engine::World::Get().FindObjectOfType<HeldBallReload>();
         ASSERT_NE(reload, nullptr);
         EXPECT_FALSE(reload->showing());
-        EXPECT_FALSE(engine::UI::IsPointerOverUI(CentreOf("Reload"))) << "hidden, it is no pointer target";
+        EXPECT_FALSE(engine::UI::IsPointerOverUI(CentreOf("BallReload"))) << "hidden, it is no pointer target";
 
         // The first goal takes the ball at rest: held, going nowhere.
         engine::GameObject* ball = level->player.Get();
@@ -175,7 +175,7 @@ TEST_F(HudScenes, ABallHeldShortOfTheSecondGoalGetsItsReloadAtOnce) {
         ASSERT_TRUE(StepUntil([&] { return ball->GetComponent<PlayerCircle>()->isDead(); }, 30)) << "held by the goal";
         ASSERT_TRUE(StepUntil([&] { return reload->showing(); }, 3)) << "shown as the held ball rests";
         runner_->Step(20);
-        const glm::vec2 c = CentreOf("Reload");
+        const glm::vec2 c = CentreOf("BallReload");
         EXPECT_GT(c.y, (1.f - kBand) * 1920.f);
         ASSERT_TRUE(engine::UI::IsPointerOverUI(c));
 
