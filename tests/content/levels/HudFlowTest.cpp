@@ -147,7 +147,7 @@ TEST_F(HudFlow, LevelWinNextLevelPauseMenu) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.f);
     ASSERT_TRUE(PauseMenu()->isOn);
     runner_->Step(30);
-    for (const glm::vec2 p : {glm::vec2(100, 100), glm::vec2(540, 600), glm::vec2(1000, 1400), glm::vec2(540, 1850)})
+    for (const glm::vec2& p : {glm::vec2(100, 100), glm::vec2(540, 600), glm::vec2(1000, 1400), glm::vec2(540, 1850)})
         EXPECT_TRUE(engine::UI::IsPointerOverUI(p)) << p.x << ", " << p.y;
 
     // Menu: the level resumes first, then ends for the menu.
