@@ -49,12 +49,6 @@ int MenuController::FindScene(const std::string& sceneName, std::string* why) {
     return found;
 }
 
-bool MenuController::IsLevelIndex(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= engine::SceneManager::SceneCount() || buildIndex == kStartupScene) return false;
-    const GameController* gc = GameController::Instance();
-    return !gc || (buildIndex != gc->mainMenu.BuildIndex() && buildIndex != gc->endScene.BuildIndex());
-}
-
 void MenuController::EnteringLevelFromMenu() {
     GameController* gc = GameController::Instance();
     if (!gc) {
@@ -116,7 +110,7 @@ void MenuController::loadCurrentLevel() {
         return;
     }
     int index = GameController::gameState().currentLevel;
-    if (!IsLevelIndex(index)) {
+    if (!gc->IsLevel(index)) {
         engine::Log::Warning("Warning: Current level " + std::to_string(index) +
                              " is not a level of the game, opening the first level.");
         index = gc->firstLevel.BuildIndex();
@@ -131,10 +125,15 @@ void MenuController::loadCurrentLevel() {
 
 void MenuController::loadSelectedLevel() {
     const SceneReference& selected = levelSelected();
-    if (selected.IsEmpty())
+    if (selected.IsEmpty()) {
         engine::SceneManager::LoadScene(kNothingSelectedScene);
-    else
+    } else if (selected.BuildIndex() < 0) {
+        engine::Log::Error("Error: Cannot open level \"" + selected.Path() +
+                           "\": it is not a scene of the build list, nothing loaded.");
+        return;
+    } else {
         engine::SceneManager::LoadScene(selected.Path());
+    }
     EnteringLevelFromMenu();
 }
 

@@ -27,8 +27,6 @@
 class MenuController final : public engine::Component {
     ZARNEL_COMPONENT(MenuController)
 public:
-    // The build index of the start-up scene (docs/content.md: the layout).
-    static constexpr int kStartupScene = 0;
     // Where loadSelectedLevel goes when nothing is selected: the menu.
     static constexpr int kNothingSelectedScene = 1;
 
@@ -56,9 +54,6 @@ public:
     // the build list, or a scene's file name without folder and extension);
     // -1 with `why` when none or more than one scene answers to it.
     static int FindScene(const std::string& sceneName, std::string* why = nullptr);
-    // Whether a build index is a playable level: in the build list and not
-    // the start-up scene, the menu or the end scene.
-    static bool IsLevelIndex(int buildIndex);
 
 private:
     // Sets the hand-over flags the level's HUD reads.
