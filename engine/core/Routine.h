@@ -21,8 +21,8 @@
 // object parameter) and every parameter that is an engine Object, by
 // reference or pointer. It stops when any of them is destroyed, whoever runs
 // it, and is not started at all when one is already gone, so a coroutine
-// never runs into a destroyed object. An exception escaping a routine is logged with the
-// object's name and ends that routine only.
+// never runs into a destroyed object. An exception escaping a routine is
+// logged with the object's name and ends that routine only.
 #include <array>
 #include <coroutine>
 #include <cstddef>

@@ -22,14 +22,14 @@ ZARNEL_REGISTER(HeldBallReload, "HeldBallReload") {
 namespace {
 constexpr float kPulseScale = 1.15f;
 constexpr float kPulseHalfPeriod = 0.45f;  // seconds
+}  // namespace
 
 // Some goal met, not all: the ball was held by a goal, not by a death or
 // the level's own start, reload or win.
-bool PartlyWon() {
-    const std::vector<engine::GameObject*> goals = engine::World::Get().FindGameObjectsWithTag(Goal::goalTag);
+bool HeldBallReload::PartlyWon() const {
     bool some = false, all = true;
-    for (const engine::GameObject* go : goals) {
-        const GoalObjective* goal = go->GetComponent<GoalObjective>();
+    for (const engine::Ref<GoalObjective>& ref : goals_) {
+        const GoalObjective* goal = ref.Get();
         if (!goal) continue;
         const bool met = goal->HasCompletedWinCondition();
         some = some || met;
@@ -37,9 +37,11 @@ bool PartlyWon() {
     }
     return some && !all;
 }
-}  // namespace
 
 void HeldBallReload::Start() {
+    // A level's goals are all there from its start; kept, so a resting ball costs no search.
+    for (engine::GameObject* go : engine::World::Get().FindGameObjectsWithTag(Goal::goalTag))
+        if (GoalObjective* goal = go->GetComponent<GoalObjective>()) goals_.emplace_back(*goal);
     if (engine::CanvasGroup* g = group.Get()) {
         g->alpha = 0.f;
         g->interactable = false;
@@ -55,23 +57,17 @@ void HeldBallReload::Start() {
     }
 }
 
-bool HeldBallReload::HeldAtRest(const PlayerCircle*& ball) const {
-    const LevelController* level = LevelController::Instance();
-    if (!level || level->loadingLevel || level->isLevelPaused()) return false;
-    const engine::GameObject* player = level->player.Get();
-    ball = player ? player->GetComponent<PlayerCircle>() : nullptr;
-    return ball && ball->isDead() && ball->GetSpeed() < restSpeed;
-}
-
 void HeldBallReload::Update() {
-    const PlayerCircle* ball = nullptr;
-    const bool atRest = HeldAtRest(ball);
+    const LevelController* level = LevelController::Instance();
+    const engine::GameObject* player = level ? level->player.Get() : nullptr;
+    const PlayerCircle* ball = player ? player->GetComponent<PlayerCircle>() : nullptr;
     if (showing_) {
-        // Held still: it stays up however slowly the level around it moves.
+        // Up until the ball is free: a pause or the ball's last creep changes nothing.
         if (!ball || !ball->isDead()) SetShowing(false);
         return;
     }
-    if (atRest && PartlyWon()) SetShowing(true);
+    if (!ball || level->loadingLevel || level->isLevelPaused()) return;
+    if (ball->isDead() && ball->GetSpeed() < restSpeed && PartlyWon()) SetShowing(true);
 }
 
 void HeldBallReload::SetShowing(bool show) {

@@ -8,17 +8,18 @@
 // (`pulse`); both end as soon as the ball is free again or the level
 // starts a reload or its end.
 //
-// Checked once a frame; the goals are looked at only while a held ball
-// rests, so a rolling or free ball costs two reads. Units: world units per
+// Checked once a frame over the goals found at its start; the goals are
+// asked only while a held ball rests, and nothing is allocated per frame. Units: world units per
 // second; seconds of real time for the fades. Main thread only.
+#include <vector>
+
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/CanvasGroup.h"
-
-class PlayerCircle;
+#include "game/level/GoalObjective.h"
 
 class HeldBallReload final : public engine::Component {
     ZARNEL_COMPONENT(HeldBallReload)
@@ -36,10 +37,10 @@ public:
     bool showing() const { return showing_; }
 
 private:
-    // A held ball at rest in a level that is neither busy nor paused.
-    bool HeldAtRest(const PlayerCircle*& ball) const;
+    bool PartlyWon() const;
     void SetShowing(bool show);
 
+    std::vector<engine::Ref<GoalObjective>> goals_;
     bool showing_ = false;
     engine::TweenHandle fade_;
     engine::TweenHandle pulse_;

@@ -174,6 +174,10 @@ TEST_F(HudScenes, ABallHeldShortOfTheSecondGoalGetsItsReloadAtOnce) {
         body->SetVelocity({0.f, 0.f});
         ASSERT_TRUE(StepUntil([&] { return ball->GetComponent<PlayerCircle>()->isDead(); }, 30)) << "held by the goal";
         ASSERT_TRUE(StepUntil([&] { return reload->showing(); }, 3)) << "shown as the held ball rests";
+        level->PauseLevel();
+        runner_->Step(5);
+        EXPECT_TRUE(reload->showing()) << "a pause keeps it up";
+        level->ResumeLevel();
         runner_->Step(20);
         const glm::vec2 c = CentreOf("BallReload");
         EXPECT_GT(c.y, (1.f - kBand) * 1920.f);
