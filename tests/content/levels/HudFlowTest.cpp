@@ -197,6 +197,30 @@ TEST_F(HudFlow, ThePauseMenusReloadResumesFirst) {
     EXPECT_EQ(Active(), kLevel1);
 }
 
+// Two quick taps on pause: the first pauses, the second (on the open menu)
+// is the ball's double tap and asks for a reload, which waits on game time.
+// RESUME lets it run; the level reloads once and plays on.
+TEST_F(HudFlow, ADoubleTapOnPauseReloadsOnceTheLevelResumes) {
+    OpenFromMenu(kLevel1);
+    ASSERT_TRUE(StepUntilPlaying());
+    LevelController* level = LevelController::Instance();
+    int reloads = 0;
+    level->finishedReload.AddListener([&reloads] { ++reloads; });
+    const glm::vec2 pause = CentreOf("Pause");
+    Tap(pause);
+    runner_->Step(4);
+    Tap(pause);
+    EXPECT_TRUE(PauseMenu()->isOn);
+    EXPECT_TRUE(level->loadingLevel) << "the ball asked for its reload";
+    runner_->Step(60);
+    EXPECT_EQ(reloads, 0) << "held by the pause";
+    Tap(CentreOf("Resume"));
+    ASSERT_TRUE(StepUntil([&] { return reloads == 1; }));
+    ASSERT_TRUE(StepUntilPlaying());
+    EXPECT_EQ(Active(), kLevel1);
+    EXPECT_FALSE(PauseMenu()->isOn);
+}
+
 // Two quick taps on skip confirm and skip; the ball reads them as its
 // double tap too and asks for a reload. The skip still loads the next level,
 // once.
