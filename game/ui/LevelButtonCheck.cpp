@@ -1,7 +1,8 @@
 // The content check's rule for the menu's level and pack buttons: the pack a
-// button names must be the pack of the level it opens, as the level scene's
-// controller states it, or the button would read (and show) the wrong
-// cleared flag. That the level is in the build list at all is the scene
+// button names must be the pack of the level it opens (and of the level that
+// unlocks it), as the level scene's controller states it, or the button
+// would read (and show) the wrong cleared flag — a button whose unlocking
+// level is looked up in the wrong pack stays locked for good. That the level is in the build list at all is the scene
 // reference's own check.
 #include <string>
 #include <string_view>
@@ -60,25 +61,35 @@ std::string PackOfLevel(const std::string& path) {
     return pack;
 }
 
+// One (scene field, pack field) pair of a button: the level named must be a
+// level of the pack named.
+void CheckPair(const std::string& where, const json& fields, const char* sceneField, const char* packField,
+               std::vector<std::string>& errors) {
+    const std::string level = StringField(fields, sceneField);
+    if (level.empty() || engine::SceneManager::BuildIndexOf(level) < 0) return;
+    std::string pack = StringField(fields, packField);
+    if (pack.empty()) pack = PackNameToString(PackName::NONE);
+    const std::string levelPack = PackOfLevel(level);
+    const std::string at = where + ": " + packField + ": ";
+    if (levelPack.empty())
+        errors.push_back(at + sceneField + " " + level + " is not a level (it has no BasicLevelController)");
+    else if (levelPack != pack)
+        errors.push_back(at + pack + ", but " + sceneField + " " + level + " is a level of " + levelPack);
+}
+
 void CheckLevelButtons(const std::string& scenePath, std::vector<std::string>& errors) {
     const json doc = ReadScene(scenePath);
     if (!doc.is_object() || !doc.contains("objects")) return;
     ForEachComponent(doc["objects"], [&](const json& object, const json& component) {
         const std::string type = component.value("type", "");
-        const char* packField = type == "LevelButton" ? "pack" : type == "LevelMultiButton" ? "packToLoad" : nullptr;
-        if (!packField || !component.contains("fields")) return;
+        if ((type != "LevelButton" && type != "LevelMultiButton") || !component.contains("fields")) return;
         const json& fields = component["fields"];
-        const std::string level = StringField(fields, "sceneToLoad");
-        if (level.empty() || engine::SceneManager::BuildIndexOf(level) < 0) return;
-        std::string pack = StringField(fields, packField);
-        if (pack.empty()) pack = PackNameToString(PackName::NONE);
-        const std::string levelPack = PackOfLevel(level);
-        const std::string where =
-            scenePath + ": " + object.value("name", "GameObject") + ": " + type + ": " + packField;
-        if (levelPack.empty())
-            errors.push_back(where + ": sceneToLoad " + level + " is not a level (it has no BasicLevelController)");
-        else if (levelPack != pack)
-            errors.push_back(where + ": " + pack + ", but " + level + " is a level of " + levelPack);
+        const std::string where = scenePath + ": " + object.value("name", "GameObject") + ": " + type;
+        // A level button reads both its level and the one that unlocks it in
+        // `pack`; a pack's first button reads the unlocking level in another.
+        const bool multi = type == "LevelMultiButton";
+        CheckPair(where, fields, "sceneToLoad", multi ? "packToLoad" : "pack", errors);
+        CheckPair(where, fields, "sceneToCheck", multi ? "packToCheck" : "pack", errors);
     });
 }
 

@@ -7,6 +7,10 @@
 // tap with it; a control under a closed screen gets nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -97,6 +101,43 @@ TEST_F(MainMenuFlow, MenuToPackPageToLevelAndBack) {
     Tap("SafeArea/Main/Continue");
     runner.Step(40);
     EXPECT_EQ(Active(), kLevel1) << "continue opens the level reached";
+}
+
+// Every level of the build list has exactly one button in the menu, so a
+// level added to the list without its button (or twice) fails here.
+TEST(MainMenuContent, EveryLevelOfTheBuildListHasOneButton) {
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
+    auto read = [](const std::string& path) {
+        std::ifstream in(std::filesystem::path(ZARNEL_SOURCE_DIR) / path);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    // Every component of a scene file, children included.
+    auto components = [](const nlohmann::json& scene) {
+        std::vector<nlohmann::json> all;
+        const nlohmann::json roots = scene.value("objects", nlohmann::json::array());
+        std::vector<nlohmann::json> stack(roots.begin(), roots.end());
+        while (!stack.empty()) {
+            const nlohmann::json object = stack.back();
+            stack.pop_back();
+            for (const auto& c : object.value("components", nlohmann::json::array())) all.push_back(c);
+            for (const auto& child : object.value("children", nlohmann::json::array())) stack.push_back(child);
+        }
+        return all;
+    };
+    std::map<std::string, int> buttons;
+    for (const auto& c : components(read(kMenu))) {
+        const std::string type = c.value("type", "");
+        if (type != "LevelButton" && type != "LevelMultiButton") continue;
+        const std::string level = c.value("fields", nlohmann::json::object()).value("sceneToLoad", "");
+        if (!level.empty()) ++buttons[level];
+    }
+    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i) {
+        const std::string& path = engine::SceneManager::PathOf(i);
+        bool isLevel = false;
+        for (const auto& c : components(read(path))) isLevel |= c.value("type", "") == "BasicLevelController";
+        EXPECT_EQ(buttons[path], isLevel ? 1 : 0) << path;
+    }
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ enum class Look { On, Off, Authored };
 
 struct Case {
     const char* name;
-    PackName pack;
     std::string load;   // "" : no level yet
     std::string check;  // "" : always unlocked
-    bool authoredInteractable;
+    PackName pack;
     Look look;
+    bool authoredInteractable;
     bool interactable;
     bool opens;  // has a click action
 };
@@ -60,15 +60,15 @@ struct Case {
 // Own level cleared or not × check level none, cleared or not; a check that
 // is cleared keeps the authored interactable state.
 const Case kCases[] = {
-    {"no level", PackName::PULSATING, "", kLevelA, false, Look::Authored, false, false},
-    {"no level, authored on", PackName::COLLAPSING, "", kLevelB, true, Look::Authored, true, false},
-    {"cleared, no check", PackName::PULSATING, kLevelA, "", false, Look::On, true, true},
-    {"not cleared, no check", PackName::COLLAPSING, kLevelA, "", false, Look::Off, true, true},
-    {"cleared, check cleared", PackName::PULSATING, kLevelB, kLevelA, true, Look::On, true, true},
-    {"cleared, check cleared, authored off", PackName::PULSATING, kLevelB, kLevelA, false, Look::On, false, true},
-    {"cleared, check not cleared", PackName::ACCELERATING, kLevelA, kLevelB, true, Look::On, false, true},
-    {"not cleared, check cleared", PackName::ACCELERATING, kLevelB, kLevelA, false, Look::Off, false, true},
-    {"not cleared, check not cleared", PackName::COLLAPSING, kLevelA, kLevelB, true, Look::Off, false, true},
+    {"no level", "", kLevelA, PackName::PULSATING, Look::Authored, false, false, false},
+    {"no level, authored on", "", kLevelB, PackName::COLLAPSING, Look::Authored, true, true, false},
+    {"cleared, no check", kLevelA, "", PackName::PULSATING, Look::On, false, true, true},
+    {"not cleared, no check", kLevelA, "", PackName::COLLAPSING, Look::Off, false, true, true},
+    {"cleared, check cleared", kLevelB, kLevelA, PackName::PULSATING, Look::On, true, true, true},
+    {"cleared, check cleared, authored off", kLevelB, kLevelA, PackName::PULSATING, Look::On, false, false, true},
+    {"cleared, check not cleared", kLevelA, kLevelB, PackName::ACCELERATING, Look::On, true, false, true},
+    {"not cleared, check cleared", kLevelB, kLevelA, PackName::ACCELERATING, Look::Off, false, false, true},
+    {"not cleared, check not cleared", kLevelA, kLevelB, PackName::COLLAPSING, Look::Off, true, false, true},
 };
 
 TEST_F(LevelButtonTest, LevelButtonsShowProgressAndUnlockByTheirCheck) {
@@ -144,16 +144,17 @@ TEST_F(LevelButtonTest, PackButtonsShowTheirHintWhileLocked) {
 // progress: the content check says which button and which pack.
 TEST_F(LevelButtonTest, TheContentCheckComparesAButtonsPackWithItsLevels) {
     const engine::ContentCheckReport report = engine::ContentCheck::Run("tests/content/fixtures/menu/build.json");
-    ASSERT_EQ(report.errors.size(), 3u) << ::testing::PrintToString(report.errors);
-    EXPECT_NE(report.errors[0].find("WrongPack: LevelButton: pack: ACCELERATING, but content/scenes/Pulsating10.json "
-                                    "is a level of PULSATING"),
-              std::string::npos)
-        << report.errors[0];
-    EXPECT_NE(report.errors[1].find("WrongPackFirst: LevelMultiButton: packToLoad: NONE, but"), std::string::npos)
-        << report.errors[1];
-    EXPECT_NE(report.errors[2].find("NotALevel: LevelButton: pack: sceneToLoad content/scenes/End.json is not a level"),
-              std::string::npos)
-        << report.errors[2];
+    const char* expected[] = {
+        "WrongPack: LevelButton: pack: ACCELERATING, but sceneToLoad content/scenes/Pulsating10.json is a level of "
+        "PULSATING",
+        "WrongPackFirst: LevelMultiButton: packToLoad: NONE, but sceneToLoad",
+        "NotALevel: LevelButton: pack: sceneToLoad content/scenes/End.json is not a level",
+        "WrongCheckPack: LevelMultiButton: packToCheck: SHIFTING, but sceneToCheck content/scenes/Pulsating10.json is "
+        "a level of PULSATING",
+    };
+    ASSERT_EQ(report.errors.size(), std::size(expected)) << ::testing::PrintToString(report.errors);
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_NE(report.errors[i].find(expected[i]), std::string::npos) << report.errors[i];
 }
 
 }  // namespace

@@ -86,47 +86,47 @@ TEST_F(MenuAnimatorTest, ScreenOperationsFireOnlyWhatChanges) {
     using Op = void (MenuAnimatorController::*)();
     struct Case {
         const char* name;
-        Flags before;
         std::vector<std::function<void(MenuAnimatorController&)>> ops;
         std::set<std::string> fired;
+        Flags before;
         Flags after;
     };
     auto op = [](Op o) { return std::function<void(MenuAnimatorController&)>([o](auto& d) { (d.*o)(); }); };
     const Flags main{true, false, false, false}, packs{true, true, false, false}, levels{true, false, true, false},
         credits{true, false, false, true};
     const Case cases[] = {
-        {"open packs", main, {op(&MenuAnimatorController::OpenPacks)}, {"openPacks"}, packs},
-        {"open packs again", packs, {op(&MenuAnimatorController::OpenPacks)}, {}, packs},
-        {"close packs", packs, {op(&MenuAnimatorController::ClosePacks)}, {"closePacks"}, main},
-        {"close closed packs", main, {op(&MenuAnimatorController::ClosePacks)}, {}, main},
-        {"levels from packs", packs, {op(&MenuAnimatorController::OpenLevels)}, {"openLevels"}, levels},
-        {"levels without packs", main, {op(&MenuAnimatorController::OpenLevels)}, {}, main},
-        {"levels again", levels, {op(&MenuAnimatorController::OpenLevels)}, {}, levels},
-        {"close levels", levels, {op(&MenuAnimatorController::CloseLevels)}, {"closeLevels"}, packs},
+        {"open packs", {op(&MenuAnimatorController::OpenPacks)}, {"openPacks"}, main, packs},
+        {"open packs again", {op(&MenuAnimatorController::OpenPacks)}, {}, packs, packs},
+        {"close packs", {op(&MenuAnimatorController::ClosePacks)}, {"closePacks"}, packs, main},
+        {"close closed packs", {op(&MenuAnimatorController::ClosePacks)}, {}, main, main},
+        {"levels from packs", {op(&MenuAnimatorController::OpenLevels)}, {"openLevels"}, packs, levels},
+        {"levels without packs", {op(&MenuAnimatorController::OpenLevels)}, {}, main, main},
+        {"levels again", {op(&MenuAnimatorController::OpenLevels)}, {}, levels, levels},
+        {"close levels", {op(&MenuAnimatorController::CloseLevels)}, {"closeLevels"}, levels, packs},
         {"close levels then packs",
-         levels,
          {op(&MenuAnimatorController::CloseLevels), op(&MenuAnimatorController::ClosePacks)},
          {"closeLevels", "closePacks"},
-         main},
-        {"close levels from packs", packs, {op(&MenuAnimatorController::CloseLevels)}, {}, packs},
-        {"credits", main, {op(&MenuAnimatorController::OpenCredits)}, {"openCredits"}, credits},
-        {"credits again", credits, {op(&MenuAnimatorController::OpenCredits)}, {}, credits},
-        {"close credits", credits, {op(&MenuAnimatorController::CloseCredits)}, {"closeCredits"}, main},
-        {"close menu from levels",
          levels,
+         main},
+        {"close levels from packs", {op(&MenuAnimatorController::CloseLevels)}, {}, packs, packs},
+        {"credits", {op(&MenuAnimatorController::OpenCredits)}, {"openCredits"}, main, credits},
+        {"credits again", {op(&MenuAnimatorController::OpenCredits)}, {}, credits, credits},
+        {"close credits", {op(&MenuAnimatorController::CloseCredits)}, {"closeCredits"}, credits, main},
+        {"close menu from levels",
          {op(&MenuAnimatorController::CloseMenu)},
          {"closeLevels", "closeMenu"},
+         levels,
          {false, true, false, false}},
-        {"close menu from packs", packs, {op(&MenuAnimatorController::CloseMenu)}, {"closePacks", "closeMenu"}, {}},
+        {"close menu from packs", {op(&MenuAnimatorController::CloseMenu)}, {"closePacks", "closeMenu"}, packs, {}},
         {"close menu from credits",
-         credits,
          {op(&MenuAnimatorController::CloseMenu)},
          {"closeCredits", "closeMenu"},
+         credits,
          {}},
-        {"close a closed menu", {}, {op(&MenuAnimatorController::CloseMenu)}, {}, {}},
-        {"open an open menu", main, {op(&MenuAnimatorController::OpenMenu)}, {}, main},
-        {"selected level", levels, {op(&MenuAnimatorController::openSelectedLevel)}, {"openSelectedLevel"}, levels},
-        {"current level", main, {op(&MenuAnimatorController::openCurrentLevel)}, {"openCurrentLevel"}, main},
+        {"close a closed menu", {op(&MenuAnimatorController::CloseMenu)}, {}, {}, {}},
+        {"open an open menu", {op(&MenuAnimatorController::OpenMenu)}, {}, main, main},
+        {"selected level", {op(&MenuAnimatorController::openSelectedLevel)}, {"openSelectedLevel"}, levels, levels},
+        {"current level", {op(&MenuAnimatorController::openCurrentLevel)}, {"openCurrentLevel"}, main, main},
     };
     MenuAnimatorController* d = MakeDriver();
     for (const Case& c : cases) {

@@ -52,7 +52,8 @@ TEST_F(MenuPiecesTest, ALinkLabelOpensOnlyTheLinkUnderTheClick) {
 
     // Along the line's middle: a point inside the link and one on plain text.
     std::optional<glm::vec2> inside, outside;
-    for (float x = -490.f; x < 490.f; x += 5.f) {
+    for (int step = 0; step < 196; ++step) {
+        const float x = -490.f + 5.f * static_cast<float>(step);
         const glm::vec2 p = At({x, 0});
         if (label->FindIntersectingLink(p) >= 0)
             inside = inside.value_or(p);
