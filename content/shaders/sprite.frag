@@ -40,6 +40,8 @@ void main() {
     // GLSL leaves derivatives inside non-uniform control flow undefined.
     vec2 fw = fwidth(p);
     float px = max(0.5 * (fw.x + fw.y), 1e-6);
+    // Across a ribbon v runs 0..1: its change over a pixel.
+    float pv = max(fwidth(v_uv.y), 1e-6);
     float a = 1.0;
     if (shape == 1) {
         a = cover(sdBox(p, half_), px);
@@ -57,6 +59,9 @@ void main() {
     } else if (shape == 6) {
         float outer = sdRoundBox(p, half_, max(v_shape.z, 0.0));
         a = cover(max(outer, -(outer + max(v_shape.y, 0.0))), px);
+    } else if (shape == 8) {
+        // The ramp lies inside the geometry, which ends at the sides.
+        a = clamp((0.5 - abs(v_uv.y - 0.5)) / pv, 0.0, 1.0);
     } else if (shape == 7) {
         // Glyph uv are atlas texels, so an atlas that grows moves no glyph.
         a = texture(u_texture, v_uv / vec2(textureSize(u_texture, 0))).r;

@@ -88,11 +88,18 @@ protected:
     virtual bool checkWin() = 0;
     virtual engine::Routine SetupStart() = 0;
 
-    // A new wall, placed along `side`: as long as the screen is high (side
-    // walls) or as the side walls are apart (top and bottom), wallWidth
-    // pixels thick, turned by wallRotation; on screens wider than 9:16 the
-    // side walls move in by (aspect - 9/16) × half the width. Not parented.
+    // A new wall, placed along `side` (PlaceWall). Not parented.
     engine::GameObject* createWall(Side side, bool addRend, bool tagW);
+    // Puts a wall along `side` of the screen as the main camera shows it now:
+    // as long as the screen is high (side walls) or as the side walls are
+    // apart (top and bottom), wallWidth pixels thick, turned by wallRotation.
+    // On screens wider than 9:16 the side walls stand on the edges of the
+    // designed 9:16 area, centred (DesignedInset pixels in from each edge).
+    void PlaceWall(engine::GameObject& wall, Side side) const;
+    // Pixels between a screen edge and the designed area's side on a screen
+    // `screenWidth` pixels wide whose camera is laid out for `aspect`
+    // (width / height): 0 on 9:16 and narrower.
+    static float DesignedInset(float aspect, int screenWidth);
     // The wall's object: a sprite renderer (addRend), a box collider, a
     // kinematic body and, when tagW and the settings' tagWall, a WallRectangle
     // (layer 8, tag "Wall", the level colour on the renderer).
