@@ -20,6 +20,8 @@
 // not a cheaper hash.
 //
 // Environment: ZARNEL_BENCH_SIZE=WxH changes the drawable size;
+// ZARNEL_BENCH_MSAA=N asks for N samples a pixel (what multisampling the
+// edges would cost, against the game's own one-pixel ramps);
 // ZARNEL_BENCH_SHOTS=DIR writes each benchmark's warmed-up frame to
 // DIR/background_<name>.png (the docs' screenshots come from here).
 // Run on 2 cores with: LP_NUM_THREADS=2 taskset -c 0,1 ./background_shaders
@@ -150,8 +152,15 @@ std::unique_ptr<Window> OpenWindow(std::string* error) {
     config.hidden = true;
     config.highDpi = false;
     config.resizable = false;
+    if (const char* msaa = std::getenv("ZARNEL_BENCH_MSAA")) config.samples = std::atoi(msaa);
     auto window = Window::Create(config, error);
     if (window) window->SyncScreen();
+    if (window && config.samples > 0) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        if (samples < config.samples)
+            std::fprintf(stderr, "multisampling: asked for %d samples, the buffer has %d\n", config.samples, samples);
+    }
     return window;
 }
 

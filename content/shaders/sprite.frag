@@ -26,9 +26,11 @@ float sdRoundBox(vec2 p, vec2 h, float r) {
 }
 
 // Coverage of the inside (d < 0) of a distance field, over one pixel of
-// `px` local units.
+// `px` local units. The ramp lies just inside the edge: a quad ends where a
+// square's edge does, so a ramp centred on the edge would lose its outer
+// half to the rasteriser and a turned bar would show its stair steps.
 float cover(float d, float px) {
-    return clamp(0.5 - d / px, 0.0, 1.0);
+    return clamp(-d / px, 0.0, 1.0);
 }
 
 void main() {
