@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <glm/vec2.hpp>
@@ -467,10 +468,20 @@ void RunLevel(benchmark::State& state, bool highDef, const char* shot) {
     scene.Frame();
     if (shot) MaybeShoot(shot);
     scene.Present();
+    // CPU seconds of every thread of the process (the rasteriser's too): on a
+    // machine others share, a steadier figure than the wall clock.
+    auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         scene.Frame();
         scene.Present();
     }
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = 1e3 * (processCpu() - cpuBefore) / static_cast<double>(state.iterations());
     const RenderStats s = Renderer::Get().LastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["vertices"] = s.vertices;

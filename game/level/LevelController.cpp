@@ -100,10 +100,12 @@ engine::GameObject* LevelController::createWall(Side side, bool addRend, bool ta
     return wall;
 }
 
-float LevelController::DesignedInset(float aspect, int screenWidth) {
-    if (!(aspect > EXPECTED_RATIO)) return 0.f;
-    const float width = static_cast<float>(screenWidth);
-    return 0.5f * (width - width * EXPECTED_RATIO / aspect);
+glm::vec2 LevelController::DesignedSize(float aspect, int screenWidth, int screenHeight) {
+    const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
+    // Wider than the design: the whole height; taller: the whole width.
+    if (aspect > EXPECTED_RATIO) return {width * EXPECTED_RATIO / aspect, height};
+    if (aspect > 0.f && aspect < EXPECTED_RATIO) return {width, height * aspect / EXPECTED_RATIO};
+    return {width, height};
 }
 
 void LevelController::PlaceWall(engine::GameObject& wall, Side side) const {
@@ -116,9 +118,10 @@ void LevelController::PlaceWall(engine::GameObject& wall, Side side) const {
     const int W = engine::Screen::width();
     const int H = engine::Screen::height();
     const float w = settings.wallWidth;
-    // On a screen wider than the design the side walls stand on the edges of
-    // the designed 9:16 area, centred; otherwise on the screen's edges.
-    const float inset = DesignedInset(cam->aspect(), W);
+    // The walls bound the designed 9:16 area, centred on the screen: on a
+    // wider screen the side walls stand in from the edges, on a taller one
+    // the top and bottom walls; on a 9:16 screen they lie on its edges.
+    const glm::vec2 area = DesignedSize(cam->aspect(), W, H);
     // World point of a screen point, and a screen size as a world size.
     auto P = [cam](float x, float y) {
         const glm::vec3 p = cam->ScreenToWorldPoint({x, y, 0.f});
@@ -128,29 +131,29 @@ void LevelController::PlaceWall(engine::GameObject& wall, Side side) const {
     auto D = [&](float x, float y) { return P(x, y) - origin; };
     const float halfW = static_cast<float>(W / 2);
     const float halfH = static_cast<float>(H / 2);
-    const float width = static_cast<float>(W);
-    const float height = static_cast<float>(H);
+    const float left = halfW - 0.5f * area.x, right = halfW + 0.5f * area.x;
+    const float bottom = halfH - 0.5f * area.y, top = halfH + 0.5f * area.y;
 
     glm::vec3 scale{1.f}, position{0.f};
     float turn = settings.wallRotation;
     switch (side) {
         case Side::LEFT:
-            scale = D(height, w);
-            position = P(inset, halfH);
+            scale = D(area.y, w);
+            position = P(left, halfH);
             turn += 90.f;
             break;
         case Side::RIGHT:
-            scale = D(height, w);
-            position = P(width - inset, halfH);
+            scale = D(area.y, w);
+            position = P(right, halfH);
             turn -= 90.f;
             break;
         case Side::UP:
-            scale = D(width - 2.f * inset, w);
-            position = P(halfW, height);
+            scale = D(area.x, w);
+            position = P(halfW, top);
             break;
         case Side::DOWN:
-            scale = D(width - 2.f * inset, w);
-            position = P(halfW, 0.f);
+            scale = D(area.x, w);
+            position = P(halfW, bottom);
             turn += 180.f;
             break;
     }

@@ -53,21 +53,21 @@ protected:
 };
 
 // The camera is authored at half height 5 and fitted by its CameraResizer.
-// Scales are world sizes: side walls as long as the screen is high, top and
-// bottom as long as the side walls are apart, all 5 px thick. The designed
-// 9:16 area is 5.625 × 10 world units around the camera: on a wider screen
-// the side walls stand on its edges (0.5625 × H pixels apart), on a narrower
-// one on the screen's, which the fitted camera puts on the area's edges too.
+// Scales are world sizes, all walls 5 px thick. The walls bound the designed
+// 9:16 area, 5.625 × 10 world units around the camera, on every screen: on
+// a wider one the side walls stand in from its edges (0.5625 × H pixels
+// apart), on a taller one (whose camera grows to keep the width) the top and
+// bottom walls do, so every level is the same puzzle on every screen.
 struct WallCase {
     const char* name;
     int width, height;
-    float halfHeight;  // world y of the top and bottom walls
+    float cameraSize;  // the fitted half height
     float thickness;   // 5 px in world units
 };
 const WallCase kWallCases[] = {
     // 9:16, 192 px per unit: exactly on the edges.
     {"9:16", 1080, 1920, 5.f, 5.f / 192.f},
-    // 9:19.5: the camera grows to keep the width, the walls stay on the edges.
+    // 9:19.5: the camera grows to keep the width; 1.09375 units above and below the area.
     {"9:19.5", 1080, 2340, 6.09375f, 5.f / 192.f},
     // 3:4, 204.8 px per unit: 1152 px apart, 192 px in from each edge.
     {"3:4", 1536, 2048, 5.f, 5.f / 204.8f},
@@ -78,13 +78,11 @@ const WallCase kWallCases[] = {
 };
 
 void ExpectWallsOnTheDesignedArea(const WallCase& c) {
-    constexpr float kHalfWidth = 2.8125f, kWidth = 5.625f;
+    constexpr float kHalfWidth = 2.8125f, kWidth = 5.625f, kHalfHeight = 5.f, kHeight = 10.f;
     const glm::vec3 positions[] = {
-        {-kHalfWidth, 0.f, 0.f}, {kHalfWidth, 0.f, 0.f}, {0.f, c.halfHeight, 0.f}, {0.f, -c.halfHeight, 0.f}};
-    const glm::vec3 scales[] = {{2.f * c.halfHeight, c.thickness, 0.f},
-                                {2.f * c.halfHeight, c.thickness, 0.f},
-                                {kWidth, c.thickness, 0.f},
-                                {kWidth, c.thickness, 0.f}};
+        {-kHalfWidth, 0.f, 0.f}, {kHalfWidth, 0.f, 0.f}, {0.f, kHalfHeight, 0.f}, {0.f, -kHalfHeight, 0.f}};
+    const glm::vec3 scales[] = {
+        {kHeight, c.thickness, 0.f}, {kHeight, c.thickness, 0.f}, {kWidth, c.thickness, 0.f}, {kWidth, c.thickness, 0.f}};
     const float turns[] = {90.f, -90.f, 0.f, 180.f};
     for (int side = 0; side < 4; ++side) {
         SCOPED_TRACE(kWallNames[static_cast<std::size_t>(side)]);
@@ -101,6 +99,7 @@ TEST_F(LevelWallsTest, WallsStandOnTheEdgesOfTheDesignedArea) {
         SCOPED_TRACE(c.name);
         Build(LevelBasicSettings{}, c.width, c.height);
         ExpectWallsOnTheDesignedArea(c);
+        EXPECT_NEAR(engine::Camera::main()->orthographicSize, c.cameraSize, 1e-4f);
     }
 }
 
@@ -116,8 +115,8 @@ TEST_F(LevelWallsTest, WallsAndCameraFollowAResizeInTheSameFrame) {
         ExpectWallsOnTheDesignedArea(c);
         const engine::Camera* cam = engine::Camera::main();
         ASSERT_NE(cam, nullptr);
-        EXPECT_NEAR(cam->orthographicSize, c.halfHeight, 1e-4f);
-        EXPECT_NEAR(cam->ViewHalfExtents().y, c.halfHeight, 1e-4f);
+        EXPECT_NEAR(cam->orthographicSize, c.cameraSize, 1e-4f);
+        EXPECT_NEAR(cam->ViewHalfExtents().y, c.cameraSize, 1e-4f);
     }
 }
 
