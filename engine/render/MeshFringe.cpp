@@ -36,9 +36,8 @@ void MeshFringe::Build(const Mesh& mesh) {
     for (const auto& [key, u] : uses)
         if (u.count == 1) edges_.push_back(u.edge);
     // Map order is no order: sort so the strip is drawn the same every run.
-    std::sort(edges_.begin(), edges_.end(), [](const Edge& x, const Edge& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
-    });
+    std::sort(edges_.begin(), edges_.end(),
+              [](const Edge& x, const Edge& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
     normals_.assign(mesh.vertices.size(), glm::vec2(0.f));
 }
 

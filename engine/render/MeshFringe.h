@@ -35,8 +35,7 @@ public:
     // indexCount()); `meshVertices` are the mesh's vertices as already
     // written (world space, colour and uv set), `base` the draw index of
     // `vertices[0]`, `width` the strip's width in world units.
-    void Append(const Vertex* meshVertices, Vertex* vertices, std::uint32_t base, std::uint32_t* indices,
-                float width);
+    void Append(const Vertex* meshVertices, Vertex* vertices, std::uint32_t base, std::uint32_t* indices, float width);
 
 private:
     struct Edge {

@@ -31,8 +31,8 @@ int RibbonJoinPairs(const glm::vec3& prev, const glm::vec3& at, const glm::vec3&
     return std::min(kMaxJoinPairs, 1 + static_cast<int>(std::ceil(turn / kArcStepRadians)));
 }
 
-void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next, float halfWidth,
-                float innerReach, glm::vec3* left, glm::vec3* right) {
+void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next, float halfWidth, float innerReach,
+                glm::vec3* left, glm::vec3* right) {
     const int pairs = RibbonJoinPairs(prev, at, next);
     if (pairs == 1) {
         const glm::vec2 n = RibbonNormal(prev, at, next);
@@ -52,8 +52,7 @@ void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& nex
     const glm::vec2 sum = n0 + n1;
     const float half = 0.5f * glm::length(sum);  // cos of half the turn
     glm::vec3 inner = at;
-    if (half > 1e-4f)
-        inner += glm::vec3(sum / (2.f * half) * (inSide * std::min(halfWidth / half, innerReach)), 0.f);
+    if (half > 1e-4f) inner += glm::vec3(sum / (2.f * half) * (inSide * std::min(halfWidth / half, innerReach)), 0.f);
     // The outer side sweeps from the incoming side's normal to the outgoing one's.
     for (int k = 0; k < pairs; ++k) {
         const float a = turn * static_cast<float>(k) / static_cast<float>(pairs - 1);

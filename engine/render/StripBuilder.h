@@ -24,8 +24,8 @@ inline constexpr float kRoundJoinDegrees = 30.f;
 // The most pairs a join takes (a half turn).
 inline constexpr int kMaxJoinPairs = 10;
 int RibbonJoinPairs(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next);
-void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next, float halfWidth,
-                float innerReach, glm::vec3* left, glm::vec3* right);
+void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next, float halfWidth, float innerReach,
+                glm::vec3* left, glm::vec3* right);
 
 // The two triangles (a, b, c) and (a, c, d) of the quad whose corners run
 // a, b, c, d round it: six indices at `indices`.

@@ -96,8 +96,7 @@ Replay Replay::MappedTo(int toWidth, int toHeight, float designedAspect) const {
     const DesignedArea from = DesignedArea::Of({width, height}, designedAspect);
     const DesignedArea to = DesignedArea::Of({toWidth, toHeight}, designedAspect);
     const float scale = to.height / from.height;
-    for (ReplayTouch& t : mapped.touches)
-        t.record.position = to.centre + (t.record.position - from.centre) * scale;
+    for (ReplayTouch& t : mapped.touches) t.record.position = to.centre + (t.record.position - from.centre) * scale;
     return mapped;
 }
 

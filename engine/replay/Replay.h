@@ -13,11 +13,10 @@
 // drawable pixels, origin bottom-left.
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/input/Touch.h"
 

@@ -15,7 +15,9 @@
 #include "game/player/MoveEffect.h"
 
 ZARNEL_REGISTER(BasicGoal, "BasicGoal") {
-    b.Base<Goal>().Field("winEffect", &BasicGoal::winEffect).Field("caughtFlashSeconds", &BasicGoal::caughtFlashSeconds);
+    b.Base<Goal>()
+        .Field("winEffect", &BasicGoal::winEffect)
+        .Field("caughtFlashSeconds", &BasicGoal::caughtFlashSeconds);
 }
 
 void BasicGoal::Awake() {

@@ -52,8 +52,8 @@ struct PlaySize {
     const char* name;
     int width = 0, height = 0;  // 0: the replay's own
 };
-const PlaySize kSizes[] = {{"recorded"}, {"landscape1280x800", 1280, 800}, {"tablet768x1024", 768, 1024},
-                           {"tall720x1600", 720, 1600}};
+const PlaySize kSizes[] = {
+    {"recorded"}, {"landscape1280x800", 1280, 800}, {"tablet768x1024", 768, 1024}, {"tall720x1600", 720, 1600}};
 
 class ShippedReplay : public ::testing::TestWithParam<std::tuple<std::string, PlaySize>> {
 protected:

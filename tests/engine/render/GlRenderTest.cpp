@@ -225,7 +225,8 @@ TEST_F(GlRenderTest, TurnedBarsMeshesAndTrailsHaveSoftEdges) {
         const char* name;
         glm::vec3 below;  // a world point just below the shape's lower edge
     };
-    const Case cases[] = {{"turned bar", {0.f, 1.6f, 0.f}}, {"mesh", {0.f, -2.f, 0.f}}, {"trail side", {0.f, -3.75f, 0.f}}};
+    const Case cases[] = {
+        {"turned bar", {0.f, 1.6f, 0.f}}, {"mesh", {0.f, -2.f, 0.f}}, {"trail side", {0.f, -3.75f, 0.f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int toWhite = 0;

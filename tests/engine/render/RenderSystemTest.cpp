@@ -127,7 +127,8 @@ TEST_F(RenderSystemTest, MeshDrawsItsTrianglesAndABrokenMeshIsRefusedOnce) {
         EXPECT_EQ(v[i].color.a, 1.f) << "fringe vertex " << i << " on the outline";
         EXPECT_EQ(v[i + 2].color.a, 0.f) << "fringe vertex " << i + 2 << " outside";
         // Corners mitre out along the diagonal: sqrt(2) pixels.
-        const float out = glm::length(glm::vec2(v[i + 2].position) - centre) - glm::length(glm::vec2(v[i + 1].position) - centre);
+        const float out =
+            glm::length(glm::vec2(v[i + 2].position) - centre) - glm::length(glm::vec2(v[i + 1].position) - centre);
         EXPECT_NEAR(out, std::sqrt(2.f) / 192.f, 1e-4f) << "fringe vertex " << i + 2;
     }
 

@@ -81,8 +81,10 @@ void ExpectWallsOnTheDesignedArea(const WallCase& c) {
     constexpr float kHalfWidth = 2.8125f, kWidth = 5.625f, kHalfHeight = 5.f, kHeight = 10.f;
     const glm::vec3 positions[] = {
         {-kHalfWidth, 0.f, 0.f}, {kHalfWidth, 0.f, 0.f}, {0.f, kHalfHeight, 0.f}, {0.f, -kHalfHeight, 0.f}};
-    const glm::vec3 scales[] = {
-        {kHeight, c.thickness, 0.f}, {kHeight, c.thickness, 0.f}, {kWidth, c.thickness, 0.f}, {kWidth, c.thickness, 0.f}};
+    const glm::vec3 scales[] = {{kHeight, c.thickness, 0.f},
+                                {kHeight, c.thickness, 0.f},
+                                {kWidth, c.thickness, 0.f},
+                                {kWidth, c.thickness, 0.f}};
     const float turns[] = {90.f, -90.f, 0.f, 180.f};
     for (int side = 0; side < 4; ++side) {
         SCOPED_TRACE(kWallNames[static_cast<std::size_t>(side)]);
