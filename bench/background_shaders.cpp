@@ -20,6 +20,8 @@
 // not a cheaper hash.
 //
 // Environment: ZARNEL_BENCH_SIZE=WxH changes the drawable size;
+// ZARNEL_BENCH_MSAA=N asks for N samples a pixel (what multisampling the
+// edges would cost, against the game's own one-pixel ramps);
 // ZARNEL_BENCH_SHOTS=DIR writes each benchmark's warmed-up frame to
 // DIR/background_<name>.png (the docs' screenshots come from here).
 // Run on 2 cores with: LP_NUM_THREADS=2 taskset -c 0,1 ./background_shaders
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <glm/vec2.hpp>
@@ -150,8 +153,15 @@ std::unique_ptr<Window> OpenWindow(std::string* error) {
     config.hidden = true;
     config.highDpi = false;
     config.resizable = false;
+    if (const char* msaa = std::getenv("ZARNEL_BENCH_MSAA")) config.samples = std::atoi(msaa);
     auto window = Window::Create(config, error);
     if (window) window->SyncScreen();
+    if (window && config.samples > 0) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        if (samples < config.samples)
+            std::fprintf(stderr, "multisampling: asked for %d samples, the buffer has %d\n", config.samples, samples);
+    }
     return window;
 }
 
@@ -458,10 +468,20 @@ void RunLevel(benchmark::State& state, bool highDef, const char* shot) {
     scene.Frame();
     if (shot) MaybeShoot(shot);
     scene.Present();
+    // CPU seconds of every thread of the process (the rasteriser's too): on a
+    // machine others share, a steadier figure than the wall clock.
+    auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         scene.Frame();
         scene.Present();
     }
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = 1e3 * (processCpu() - cpuBefore) / static_cast<double>(state.iterations());
     const RenderStats s = Renderer::Get().LastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["vertices"] = s.vertices;

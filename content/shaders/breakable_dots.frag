@@ -52,5 +52,7 @@ void main() {
     // Dots on a faint fill; holes show a fainter trace of the plate.
     float base = _invert > 0.5 ? 0.15 : 0.2;
     float alpha = max(rimCover, mix(base, 1.0, pattern));
+    // The plate's outer edge ramps over the pixel inside it.
+    alpha *= clamp(inside / epx, 0.0, 1.0);
     fragColor = vec4(v_color.rgb, v_color.a * alpha);
 }

@@ -27,5 +27,8 @@ void main() {
     float f = abs(fract(phase) - 0.5) - 0.25;
     float stripe = clamp(0.5 - f / w, 0.0, 1.0);
     float alpha = mix(0.35, 1.0, stripe);
+    // The quad's own edges ramp over the pixel inside them.
+    vec2 edge = min(v_uv, vec2(1.0) - v_uv) / max(fwidth(v_uv), vec2(1e-6));
+    alpha *= clamp(min(edge.x, edge.y), 0.0, 1.0);
     fragColor = vec4(v_color.rgb, v_color.a * alpha);
 }

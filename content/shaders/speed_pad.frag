@@ -48,5 +48,7 @@ void main() {
     float rim = clamp(2.5 - min(edgePx.x, edgePx.y), 0.0, 1.0);
 
     float alpha = max(mix(0.16, 0.7, band), 0.9 * rim);
+    // The pad's outer edge ramps over the pixel inside it.
+    alpha *= clamp(min(edgePx.x, edgePx.y), 0.0, 1.0);
     fragColor = vec4(v_color.rgb, v_color.a * alpha);
 }

@@ -26,9 +26,11 @@ float sdRoundBox(vec2 p, vec2 h, float r) {
 }
 
 // Coverage of the inside (d < 0) of a distance field, over one pixel of
-// `px` local units.
+// `px` local units. The ramp lies just inside the edge: a quad ends where a
+// square's edge does, so a ramp centred on the edge would lose its outer
+// half to the rasteriser and a turned bar would show its stair steps.
 float cover(float d, float px) {
-    return clamp(0.5 - d / px, 0.0, 1.0);
+    return clamp(-d / px, 0.0, 1.0);
 }
 
 void main() {
@@ -40,6 +42,8 @@ void main() {
     // GLSL leaves derivatives inside non-uniform control flow undefined.
     vec2 fw = fwidth(p);
     float px = max(0.5 * (fw.x + fw.y), 1e-6);
+    // Across a ribbon v runs 0..1: its change over a pixel.
+    float pv = max(fwidth(v_uv.y), 1e-6);
     float a = 1.0;
     if (shape == 1) {
         a = cover(sdBox(p, half_), px);
@@ -57,6 +61,9 @@ void main() {
     } else if (shape == 6) {
         float outer = sdRoundBox(p, half_, max(v_shape.z, 0.0));
         a = cover(max(outer, -(outer + max(v_shape.y, 0.0))), px);
+    } else if (shape == 8) {
+        // The ramp lies inside the geometry, which ends at the sides.
+        a = clamp((0.5 - abs(v_uv.y - 0.5)) / pv, 0.0, 1.0);
     } else if (shape == 7) {
         // Glyph uv are atlas texels, so an atlas that grows moves no glyph.
         a = texture(u_texture, v_uv / vec2(textureSize(u_texture, 0))).r;

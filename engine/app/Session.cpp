@@ -130,6 +130,9 @@ void Session::OnWindowEvent(AppLifecycle::WindowEvent event) {
 
 void Session::Play(Replay replay) {
     if (player_) systems_->input().RemoveFeeder(player_.get());
+    // Made on another screen: each press goes where it stood in the designed area.
+    if (replay.width != Screen::width() || replay.height != Screen::height())
+        replay = replay.MappedTo(Screen::width(), Screen::height(), Replay::DesignedAspect());
     player_ = std::make_unique<ReplayPlayer>(std::move(replay), Frame(), [this] { return StateHash(); });
     systems_->input().AddFeeder(player_.get());
 }

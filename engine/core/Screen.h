@@ -11,6 +11,9 @@ public:
     // Drawable pixels per window point (1 on ordinary screens, 2 on high-DPI).
     static float dpiScale();
     static void SetSize(int width, int height);
+    // Counts the changes of size so far; a system that lays itself out for
+    // the screen compares it with the count it last saw.
+    static int sizeChanges();
     static void SetDpiScale(float scale);
 };
 

@@ -48,10 +48,7 @@ Camera* Camera::main() {
     return found;
 }
 
-void Camera::Awake() {
-    aspect_ = ScreenAspect();
-    aspectScene_ = World::Get().ActiveScene().handle;
-}
+void Camera::Awake() { LayOutForScreen(); }
 
 void Camera::SyncAspect() const {
     const int scene = World::Get().ActiveScene().handle;
@@ -59,6 +56,11 @@ void Camera::SyncAspect() const {
         aspect_ = ScreenAspect();
         aspectScene_ = scene;
     }
+}
+
+void Camera::LayOutForScreen() {
+    aspect_ = ScreenAspect();
+    aspectScene_ = World::Get().ActiveScene().handle;
 }
 
 float Camera::aspect() const {

@@ -10,7 +10,8 @@
 // again when a new scene becomes active. A window resized in between keeps
 // the world region of that aspect in view and scales it uniformly: a wider
 // window shows more width, a narrower one keeps the region's width and shows
-// more height. The new aspect takes full effect at the next scene load.
+// more height. The new aspect takes full effect at the next scene load, or
+// at once through LayOutForScreen().
 //
 // main(): the scene's main camera — the active camera on an object tagged
 // "MainCamera", else the first active camera — looked up once per scene and
@@ -36,6 +37,9 @@ public:
 
     // Drawable width / height the view is laid out for (see the top of the file).
     float aspect() const;
+    // Lays the view out for the screen as it is now, as a scene load would
+    // (a camera fitter calls it when the window is resized).
+    void LayOutForScreen();
     // The world half extents visible on the current drawable (x: half width, y: half height).
     glm::vec2 ViewHalfExtents() const;
     // World to camera space (no scale), and camera space to clip space.

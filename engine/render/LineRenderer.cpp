@@ -56,7 +56,7 @@ void LineRenderer::Draw(RenderContext& ctx) const {
         const float t = total > 0.f ? run / total : 0.f;
         const glm::vec2 nrm = RibbonNormal(at(i == 0 ? 0 : i - 1), p, at(i + 1 < n ? i + 1 : i)) * (0.5f * WidthAt(t));
         const glm::vec4 c = Color::Lerp(startColor, endColor, t).ToVec4() * tint;
-        const glm::vec4 shape(kShapeSolid, 0.f, 0.f, 0.f);
+        const glm::vec4 shape(kShapeRibbon, 0.f, 0.f, 0.f);
         s.vertices[i * 2] = {p + glm::vec3(nrm, 0.f), {t, 0.f}, c, shape, {1.f, 1.f}};
         s.vertices[i * 2 + 1] = {p - glm::vec3(nrm, 0.f), {t, 1.f}, c, shape, {1.f, 1.f}};
     }

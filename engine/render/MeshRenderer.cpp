@@ -26,7 +26,9 @@ void MeshRenderer::Draw(RenderContext& ctx) const {
     const Material& m = drawMaterial();
     const auto vcount = static_cast<int>(mesh.vertices.size());
     const auto icount = static_cast<int>(mesh.triangles.size());
-    DrawList::Span s = ctx.list.Append(m, nullptr, stencilMode(), vcount, icount);
+    fringe_.Build(mesh);
+    DrawList::Span s =
+        ctx.list.Append(m, nullptr, stencilMode(), vcount + fringe_.vertexCount(), icount + fringe_.indexCount());
     const glm::mat4 model = transform().localToWorldMatrix();
     const glm::vec4 tint = m.color().ToVec4();
     const bool hasColors = !mesh.colors.empty();
@@ -40,6 +42,10 @@ void MeshRenderer::Draw(RenderContext& ctx) const {
         v.size = glm::vec2(1.f);
     }
     for (int i = 0; i < icount; ++i) s.indices[i] = s.baseVertex + static_cast<std::uint32_t>(mesh.triangles[i]);
+    // The edge's one-pixel ramp.
+    const float pixel = ctx.pixelsPerUnit > 0.f ? 1.f / ctx.pixelsPerUnit : 0.f;
+    fringe_.Append(s.vertices, s.vertices + vcount, s.baseVertex + static_cast<std::uint32_t>(vcount),
+                   s.indices + icount, pixel);
 }
 
 }  // namespace engine

@@ -36,6 +36,8 @@ enum class SpriteShape : int {
 // Shape codes beyond sprites: plain coloured geometry and glyphs.
 inline constexpr float kShapeSolid = 0.f;
 inline constexpr float kShapeGlyph = 7.f;
+// A ribbon (trails, lines): v runs 0..1 across it; its sides are anti-aliased.
+inline constexpr float kShapeRibbon = 8.f;
 
 struct Sprite {
     ZARNEL_RECORD(Sprite)

@@ -13,6 +13,20 @@ namespace engine {
 // neighbours `prev` and `next` (either may equal `at` at an end).
 glm::vec2 RibbonNormal(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next);
 
+// A ribbon point with its join. A point where the ribbon turns by more than
+// kRoundJoinDegrees is a round join: the outer side runs round an arc of
+// RibbonJoinPairs() vertex pairs that share one inner vertex (the mitre
+// point, held to `innerReach` from the point so it never passes the
+// neighbouring points), so a sharp turn never folds the ribbon over itself.
+// A gentler turn is one mitred pair (the width kept across the bend). Pairs
+// are written left side (+normal) first, as RibbonIndices expects.
+inline constexpr float kRoundJoinDegrees = 30.f;
+// The most pairs a join takes (a half turn).
+inline constexpr int kMaxJoinPairs = 10;
+int RibbonJoinPairs(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next);
+void RibbonJoin(const glm::vec3& prev, const glm::vec3& at, const glm::vec3& next, float halfWidth, float innerReach,
+                glm::vec3* left, glm::vec3* right);
+
 // The two triangles (a, b, c) and (a, c, d) of the quad whose corners run
 // a, b, c, d round it: six indices at `indices`.
 inline void QuadIndices(std::uint32_t* indices, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {

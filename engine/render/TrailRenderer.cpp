@@ -76,27 +76,38 @@ void TrailRenderer::Draw(RenderContext& ctx) const {
     const Material& m = drawMaterial();
     const glm::vec4 tint = m.color().ToVec4();
     const StencilMode stencil = stencilMode();
+    const glm::vec4 shape(kShapeRibbon, 0.f, 0.f, 0.f);
     std::size_t pieceStart = 0;
     for (std::size_t i = 0; i <= total; ++i) {
         const bool ends = i == total || (i > pieceStart && starts(i));
         if (!ends) continue;
         const std::size_t count = i - pieceStart;
         if (count >= 2) {
-            const int segments = static_cast<int>(count) - 1;
-            DrawList::Span s = ctx.list.Append(m, nullptr, stencil, static_cast<int>(count) * 2, segments * 6);
+            auto prevOf = [&](std::size_t k) { return at(pieceStart + (k == 0 ? k : k - 1)); };
+            auto nextOf = [&](std::size_t k) { return at(pieceStart + (k + 1 == count ? k : k + 1)); };
+            int pairs = 0;
+            for (std::size_t k = 0; k < count; ++k) pairs += RibbonJoinPairs(prevOf(k), at(pieceStart + k), nextOf(k));
+            DrawList::Span s = ctx.list.Append(m, nullptr, stencil, pairs * 2, (pairs - 1) * 6);
+            std::size_t v = 0;
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t j = pieceStart + k;
-                const glm::vec3 prev = at(k == 0 ? j : j - 1);
-                const glm::vec3 next = at(k + 1 == count ? j : j + 1);
-                const glm::vec3 p = at(j);
+                const glm::vec3 prev = prevOf(k), p = at(j), next = nextOf(k);
                 const float t = age(j);
-                const glm::vec2 nrm = RibbonNormal(prev, p, next) * (0.5f * WidthAt(t));
-                const glm::vec4 c = colorGradient.Evaluate(t).ToVec4() * tint;
-                const glm::vec4 shape(kShapeSolid, 0.f, 0.f, 0.f);
-                s.vertices[k * 2] = {p + glm::vec3(nrm, 0.f), {t, 0.f}, c, shape, {1.f, 1.f}};
-                s.vertices[k * 2 + 1] = {p - glm::vec3(nrm, 0.f), {t, 1.f}, c, shape, {1.f, 1.f}};
+                glm::vec4 c = colorGradient.Evaluate(t).ToVec4() * tint;
+                // The oldest point of a piece is the tail's tip: it narrows and
+                // fades to nothing, so an expiring point never cuts it flat.
+                const float half = k == 0 ? 0.f : 0.5f * WidthAt(t);
+                if (k == 0) c.a = 0.f;
+                const float reach = std::min(glm::distance(prev, p), glm::distance(p, next));
+                const int n = RibbonJoinPairs(prev, p, next);
+                glm::vec3 left[kMaxJoinPairs], right[kMaxJoinPairs];
+                RibbonJoin(prev, p, next, half, reach > 0.f ? reach : half, left, right);
+                for (int q = 0; q < n; ++q, ++v) {
+                    s.vertices[v * 2] = {left[q], {t, 0.f}, c, shape, {1.f, 1.f}};
+                    s.vertices[v * 2 + 1] = {right[q], {t, 1.f}, c, shape, {1.f, 1.f}};
+                }
             }
-            RibbonIndices(s.indices, s.baseVertex, count);
+            RibbonIndices(s.indices, s.baseVertex, static_cast<std::size_t>(pairs));
         }
         pieceStart = i;
     }

@@ -20,6 +20,9 @@ struct WindowConfig {
     int width = 540, height = 960;
     bool resizable = true, highDpi = true, hidden = false;
     std::string title = "Zarnel";
+    // Multisample samples per pixel of the window's buffer; 0: none. The
+    // game draws its edges anti-aliased itself; benchmarks compare.
+    int samples = 0;
 };
 
 class Window {

@@ -80,6 +80,37 @@ double Replay::FrameTime(std::int64_t frame) const {
     return kDefaultFrameTime;
 }
 
+DesignedArea DesignedArea::Of(glm::ivec2 screen, float aspect) {
+    const glm::vec2 size(screen);
+    DesignedArea area;
+    area.centre = 0.5f * size;
+    // A screen wider than the area gives it its height, a narrower one its width.
+    area.height = aspect > 0.f && size.x / size.y > aspect ? size.y : size.x / aspect;
+    return area;
+}
+
+namespace {
+// The process's designed aspect: the game's layout, not a session's state.
+float g_designedAspect = 0.f;
+}  // namespace
+
+void Replay::SetDesignedAspect(float widthOverHeight) {
+    g_designedAspect = widthOverHeight > 0.f ? widthOverHeight : 0.f;
+}
+float Replay::DesignedAspect() { return g_designedAspect; }
+
+Replay Replay::MappedTo(int toWidth, int toHeight, float designedAspect) const {
+    Replay mapped = *this;
+    mapped.width = toWidth;
+    mapped.height = toHeight;
+    if (!(designedAspect > 0.f) || width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0) return mapped;
+    const DesignedArea from = DesignedArea::Of({width, height}, designedAspect);
+    const DesignedArea to = DesignedArea::Of({toWidth, toHeight}, designedAspect);
+    const float scale = to.height / from.height;
+    for (ReplayTouch& t : mapped.touches) t.record.position = to.centre + (t.record.position - from.centre) * scale;
+    return mapped;
+}
+
 std::string Replay::ToJson() const {
     ojson j;
     j["format"] = kFormat;

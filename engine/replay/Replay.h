@@ -13,6 +13,7 @@
 // drawable pixels, origin bottom-left.
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,18 @@ struct Replay {
     // Real seconds of `frame`.
     double FrameTime(std::int64_t frame) const;
 
+    // A copy whose positions are moved to a `width` × `height` screen through
+    // the designed area (DesignedArea): a press keeps its place in that area,
+    // so it lands on the same world point of a game that lays its play field
+    // out there. Without a designed aspect the positions stay as they are.
+    Replay MappedTo(int width, int height, float designedAspect) const;
+
+    // The aspect (width / height) a game's play field is laid out for; the
+    // game names it once for the process, 0 until then. Playback on a screen
+    // of another size maps the positions through it (Session::Play).
+    static void SetDesignedAspect(float widthOverHeight);
+    static float DesignedAspect();
+
     std::string ToJson() const;
     // Checks every field; `error` names the file's problem (the caller adds
     // the path). Besides the limits above: finger ids are ints, at most
@@ -72,5 +85,14 @@ struct Replay {
 };
 
 std::string FormatStateHash(std::uint64_t hash);  // 16 lowercase hex digits
+
+// The largest area of `aspect` (width / height) centred on a `screen` sized
+// screen, in its pixels: the whole height on a wider screen, the whole width
+// on a narrower one.
+struct DesignedArea {
+    glm::vec2 centre{0.f};
+    float height = 0.f;
+    static DesignedArea Of(glm::ivec2 screen, float aspect);
+};
 
 }  // namespace engine

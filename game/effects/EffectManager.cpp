@@ -136,6 +136,9 @@ void EffectManager::IdleEffect() {
 }
 
 void EffectManager::EndEffect() {
+    // A loop of the same kind would write over the end effect every frame.
+    for (const EffectPropertiesBase& p : endEffects)
+        if (p.effect != Effect::NONE) StopIdleLoops(p.effect);
     for (const EffectPropertiesBase& p : endEffects) {
         switch (p.effect) {
             case Effect::SLIDE:
@@ -154,6 +157,27 @@ void EffectManager::EndEffect() {
                 break;
         }
     }
+}
+
+void EffectManager::EndIdleWithLevel(float seconds) {
+    if (!endEffects.empty() || idleLoops_.empty()) return;
+    StopIdleLoops(Effect::NONE);
+    EffectPropertiesBase out;
+    out.effect = Effect::FADE;
+    out.easeMode = engine::Ease::InQuad;
+    out.effectTime = seconds;
+    out.endOpacity = 0.f;
+    for (const engine::Ref<engine::RendererComponent>& ref : rends)
+        if (engine::RendererComponent* rend = ref.Get()) StartRoutine(Effects::Fade(*rend, out));
+}
+
+void EffectManager::StopIdleLoops(Effect kind) {
+    for (const IdleLoop& loop : idleLoops_) {
+        if (kind != Effect::NONE && loop.effect != kind) continue;
+        loop.sequence.Kill(false);
+        std::erase(idleSequences, loop.sequence);
+    }
+    std::erase_if(idleLoops_, [kind](const IdleLoop& l) { return kind == Effect::NONE || l.effect == kind; });
 }
 
 // ---- one start or end effect ----
@@ -202,7 +226,9 @@ void EffectManager::StartIdle(engine::Sequence sequence, const EffectPropertiesI
     // Loops killed by id elsewhere (the level's end) leave dead handles;
     // dropping them keeps a ball that revives all level long from piling them up.
     std::erase_if(idleSequences, [](const engine::Sequence& s) { return !s.IsActive(); });
+    std::erase_if(idleLoops_, [](const IdleLoop& l) { return !l.sequence.IsActive(); });
     idleSequences.push_back(sequence);
+    idleLoops_.push_back({sequence, properties.effect});
     StartRoutine(Effects::RunIdleEffect(sequence, properties));
 }
 

@@ -15,7 +15,11 @@
 // idleSequences; those of a manager with effectOnReload or effectOnLoad
 // carry the PrefsNames identifiers, so the level flow can kill them by id.
 // An end effect kills this manager's idle loops once its whole duration
-// (both delay parts included) has passed.
+// (both delay parts included) has passed; a loop of the same kind as the end
+// effect (a fade loop under an end fade, and so on) stops at once, where it
+// stands, so it never writes over the end effect. At a level's end a
+// manager with idle loops and no end effects fades its renderers out
+// (EndIdleWithLevel), so nothing is left hanging before the next scene.
 //
 // Units: seconds of game time. The maxima are plain values shared by every
 // manager, 0 at first and after ResetDurations, otherwise only growing.
@@ -66,6 +70,9 @@ public:
     engine::Routine StartEffect();
     void IdleEffect();
     void EndEffect();
+    // The level ends: a manager with idle loops but no end effects stops the
+    // loops and fades its renderers out over `seconds`; any other does nothing.
+    void EndIdleWithLevel(float seconds);
 
     void Awake() override;
     void Start() override;
@@ -87,6 +94,14 @@ private:
     // Identified idle loops for managers that take part in a load or reload.
     bool IdleSetsId() const { return effectOnReload || effectOnLoad; }
     void StartIdle(engine::Sequence sequence, const EffectPropertiesIdle& properties);
+    // Kills, where they stand, the idle loops of `kind` (NONE: every one).
+    void StopIdleLoops(Effect kind);
+
+    struct IdleLoop {
+        engine::Sequence sequence;
+        Effect effect;
+    };
+    std::vector<IdleLoop> idleLoops_;  // the loops of idleSequences with their kinds
 
     inline static engine::SessionValue<float> maxStartEffectDuration_{0.f};
     inline static engine::SessionValue<float> maxIdleEffectDuration_{0.f};

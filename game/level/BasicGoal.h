@@ -5,6 +5,11 @@
 // the level controller's win routine on itself. Anything else inside is
 // reported once per physics step and ignored. Fires once per scene load.
 //
+// A caught goal looks caught for the rest of the level: its ring fills into
+// a disc that flashes white and settles back to the ring's colour
+// (caughtFlashSeconds), so in a level of several goals the ones left read
+// apart from the ones done.
+//
 // When created it runs the circle set-up and tags its object "Goal".
 // Main thread only; the trigger report comes after each physics step.
 #include "engine/content/Fields.h"
@@ -18,6 +23,7 @@ public:
     // A template object carrying a MoveEffect; copies come from the object pool.
     engine::Ref<engine::GameObject> winEffect;
     bool playedEndAnimation = false;
+    float caughtFlashSeconds = 0.45f;
 
     void Awake() override;
     void OnTriggerStay2D(engine::Collider2D& other) override;
@@ -25,4 +31,5 @@ public:
 
 private:
     void PlayWinEffect();
+    void ShowCaught();
 };

@@ -16,6 +16,7 @@
 #include "game/core/PrefsNames.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectManagerLevel.h"
+#include "game/level/CameraResizer.h"
 #include "game/level/Goal.h"
 #include "game/level/GoalObjective.h"
 #include "game/level/LevelBasicSettings.h"
@@ -79,6 +80,10 @@ bool IsLeavingLevel() {
 
 }  // namespace
 
+namespace {
+constexpr float kIdleEndFadeSeconds = 0.3f;
+}  // namespace
+
 float BasicLevelController::EndWaitSeconds(float maxEndEffect, bool leavingLevel) {
     return std::max(maxEndEffect + (leavingLevel ? kLeavingExtra : 0.f), kMinimumEndWait);
 }
@@ -97,6 +102,9 @@ void BasicLevelController::Awake() {
 
 void BasicLevelController::Start() {
     SetupWalls();
+    if (Tolvane::Utils::CameraResizer* fitter = Tolvane::Utils::CameraResizer::instance.Get())
+        // Owned by this controller: the listener goes with it.
+        fitter->refitted.AddListener([this] { RefitWalls(); }, Id());
     UpdateBackground();
     StartRoutine(SetupStart());
     if (GameController* gc = GameController::Instance())
@@ -111,7 +119,19 @@ void BasicLevelController::SetupWalls() {
     for (std::size_t i = 0; i < kSides.size(); ++i)
         walls[i] =
             createWall(kSides[i], Visible(settings, kSides[i]) && settings.visibleWalls, Tagged(settings, kSides[i]));
-    for (std::size_t i = 0; i < kSides.size(); ++i) SetWallComponents(*walls[i], kSides[i]);
+    for (std::size_t i = 0; i < kSides.size(); ++i) {
+        SetWallComponents(*walls[i], kSides[i]);
+        walls_[i] = walls[i];
+    }
+}
+
+void BasicLevelController::RefitWalls() {
+    for (std::size_t i = 0; i < kSides.size(); ++i) {
+        engine::GameObject* wall = walls_[i].Get();
+        if (!wall) continue;
+        PlaceWall(*wall, kSides[i]);
+        if (auto* effects = wall->GetComponent<EffectManagerLevel>()) effects->SetupProperties();
+    }
 }
 
 void BasicLevelController::SetWallComponents(engine::GameObject& wall, Side side) {
@@ -213,8 +233,10 @@ engine::Routine BasicLevelController::ReloadLevel() {
 
     // The level objects go back to their start state while they are hidden.
     InvokeMiddleReload();
+    // The ball's own manager plays its start effect in the revive.
+    const engine::GameObject* ballObject = player.Get();
     for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>())
-        if (effects->effectOnReload) StartRoutine(effects->StartEffect());
+        if (effects->effectOnReload && &effects->gameObject() != ballObject) StartRoutine(effects->StartEffect());
     if (Player* ball = pc())
         StartRoutine(ball->Revive(true));
     else
@@ -249,8 +271,13 @@ engine::Routine BasicLevelController::EndLevel() {
     engine::Log::Info("Level Controller End Level Called");
 
     const bool leaving = IsLeavingLevel();
-    for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>())
-        if (leaving || effects->effectOnReload || effects->effectOnLoad || effects->playEndEffect) effects->EndEffect();
+    for (EffectManager* effects : engine::World::Get().FindObjectsOfType<EffectManager>()) {
+        if (!(leaving || effects->effectOnReload || effects->effectOnLoad || effects->playEndEffect)) continue;
+        effects->EndEffect();
+        // Loops without an end of their own would freeze where the level's
+        // end kills them; they fade out instead.
+        effects->EndIdleWithLevel(kIdleEndFadeSeconds);
+    }
     if (Player* ball = pc())
         ball->BlockMovement(true);
     else

@@ -23,6 +23,8 @@
 // controller; ReloadLevel on its caller (the ball, the menu); PlayerWon on
 // the goal; PlayerSkipped on the skip button; EndLevel on this controller,
 // or on the game controller for the return to the menu. Main thread only.
+#include <array>
+
 #include "engine/content/Fields.h"
 #include "engine/content/SceneEvent.h"
 #include "engine/core/GameObject.h"
@@ -63,6 +65,9 @@ protected:
 private:
     void SetupWalls();
     void SetWallComponents(engine::GameObject& wall, Side side);
+    // The window changed size: the walls go where the refitted camera puts
+    // them, and their effects start and end there.
+    void RefitWalls();
     void UpdateBackground();
     // sceneToLoad, or the main menu when it is not a scene of the build list
     // (a win must never leave the player on a level with its ball put away).
@@ -75,4 +80,5 @@ private:
     engine::Routine LeaveForNextScene(bool won);
 
     engine::Ref<engine::Component> pc_;
+    std::array<engine::Ref<engine::GameObject>, 4> walls_;
 };

@@ -61,9 +61,25 @@ void CameraResizer::Awake() {
     }
     if (!(expectedRatio.x > 0.f) || !(expectedRatio.y > 0.f))
         engine::Log::Error("Error: Camera Resizer's expected ratio must be positive, camera left as authored.");
-    cam_->orthographicSize =
-        FittedSize(cam_->orthographicSize, expectedRatio, engine::Screen::width(), engine::Screen::height());
-    cameraSize_ = cam_->orthographicSize;
+    authoredSize_ = cam_->orthographicSize;
+    Fit();
+}
+
+void CameraResizer::Fit() {
+    screenChanges_ = engine::Screen::sizeChanges();
+    engine::Camera* cam = cam_.Get();
+    if (!cam) return;
+    cam->LayOutForScreen();
+    cam->orthographicSize = FittedSize(authoredSize_, expectedRatio, engine::Screen::width(), engine::Screen::height());
+    cameraSize_ = cam->orthographicSize;
+}
+
+void CameraResizer::Update() {
+    if (engine::Screen::sizeChanges() == screenChanges_ || !cam_) return;
+    // A zoom under way would return to the old fitted size.
+    engine::Tweens::Kill(PrefsNames::tweenCamera);
+    Fit();
+    refitted.Invoke();
 }
 
 void CameraResizer::Start() {

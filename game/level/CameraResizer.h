@@ -5,9 +5,12 @@
 // Levels are laid out for a 9:16 portrait screen. On a narrower screen the
 // camera's size grows by (9/16) / (screen width / height), so the designed
 // width stays in view and the extra height shows above and below; on 9:16 or
-// wider the size stays as authored (the walls move inward instead). The fit
-// happens once, when the component is created, so the walls built before the
-// level's first frame follow it.
+// wider the size stays as authored (the walls keep to the designed area
+// instead). The fit happens when the component is created, so the walls
+// built before the level's first frame follow it, and again in the first
+// update after the window changes size: the camera is laid out for the new
+// screen, any zoom is dropped, and `refitted` tells the level to move its
+// walls in that same frame.
 //
 // The fling's zoom hangs on the balls' onMove: at its first frame the fitter
 // subscribes itself to every ball of the loaded scenes (a scene's ball is
@@ -49,8 +52,12 @@ public:
     engine::Ease zoomInEase = engine::Ease::OutQuad;
     engine::Ease zoomOutEase = engine::Ease::Linear;
 
+    // Raised after a refit for a new window size, camera already fitted.
+    engine::Event<> refitted;
+
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // The fitted size every zoom returns to.
@@ -68,6 +75,8 @@ public:
     static float FittedSize(float authoredSize, glm::vec2 expectedRatio, int screenWidth, int screenHeight);
 
 private:
+    // Lays the camera out for the screen as it is and fits its size.
+    void Fit();
     // A fling of `ball`: its settings' zoom, when they ask for one.
     void OnMove(const PlayerMovement& ball);
 
@@ -78,6 +87,8 @@ private:
     std::vector<Subscription> subscriptions_;
     engine::Ref<engine::Camera> cam_;
     float cameraSize_ = 0.f;
+    float authoredSize_ = 0.f;
+    int screenChanges_ = 0;
 };
 
 }  // namespace Tolvane::Utils

@@ -19,6 +19,7 @@
 //
 // Units: colorUpdateTime is seconds. Main thread only.
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 
 #include "engine/content/Fields.h"
@@ -88,11 +89,18 @@ protected:
     virtual bool checkWin() = 0;
     virtual engine::Routine SetupStart() = 0;
 
-    // A new wall, placed along `side`: as long as the screen is high (side
-    // walls) or as the side walls are apart (top and bottom), wallWidth
-    // pixels thick, turned by wallRotation; on screens wider than 9:16 the
-    // side walls move in by (aspect - 9/16) × half the width. Not parented.
+    // A new wall, placed along `side` (PlaceWall). Not parented.
     engine::GameObject* createWall(Side side, bool addRend, bool tagW);
+    // Puts a wall along an edge of the designed 9:16 area, centred on the
+    // screen as the main camera shows it now: side walls as long as the area
+    // is high, top and bottom walls as long as it is wide, wallWidth pixels
+    // thick, turned by wallRotation. On a 9:16 screen the area is the screen;
+    // a wider one has it in its middle (the side walls stand in from the
+    // edges), a taller one across its middle (the top and bottom walls do).
+    void PlaceWall(engine::GameObject& wall, Side side) const;
+    // The designed area's size in pixels on a `screenWidth` × `screenHeight`
+    // screen whose camera is laid out for `aspect` (width / height).
+    static glm::vec2 DesignedSize(float aspect, int screenWidth, int screenHeight);
     // The wall's object: a sprite renderer (addRend), a box collider, a
     // kinematic body and, when tagW and the settings' tagWall, a WallRectangle
     // (layer 8, tag "Wall", the level colour on the renderer).

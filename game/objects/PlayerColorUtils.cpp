@@ -79,6 +79,8 @@ engine::Gradient PlayerColorUtils::GetGradient(PlayerColor playerColor) {
     const engine::Color c = GetColor(playerColor);
     engine::Gradient g;
     g.colorKeys = {{c, 0.f}, {c, 1.f}};
-    g.alphaKeys = {{1.f, 0.f}, {0.f, 1.f}};
+    // Solid for the young third: where a bounce lays the trail back over
+    // itself, two opaque passes show no seam; the rest fades out.
+    g.alphaKeys = {{1.f, 0.f}, {1.f, 0.3f}, {0.f, 1.f}};
     return g;
 }

@@ -8,10 +8,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "game/atmosphere/AudioManager.h"
 #include "game/core/GameController.h"
 #include "game/level/LevelController.h"
 #include "game/player/ExplosionEffect.h"
+#include "game/player/MoveEffect.h"
 #include "game/player/PlayerAchievements.h"
 
 ZARNEL_REGISTER(PlayerCircle, "PlayerCircle") {
@@ -22,7 +24,9 @@ ZARNEL_REGISTER(PlayerCircle, "PlayerCircle") {
         .Field("rend", &PlayerCircle::rend)
         .Field("effMan", &PlayerCircle::effMan)
         .Field("trail", &PlayerCircle::trail)
-        .Field("reloadTapSpeed", &PlayerCircle::reloadTapSpeed);
+        .Field("reloadTapSpeed", &PlayerCircle::reloadTapSpeed)
+        .Field("reviveEffect", &PlayerCircle::reviveEffect)
+        .Field("burstMargin", &PlayerCircle::burstMargin);
 }
 
 void PlayerCircle::Awake() {
@@ -77,6 +81,7 @@ engine::Routine PlayerCircle::Revive(bool unblockMovement) {
     moved.SetPosition({startPos_, 0.f});
     StopMovement();
     if (rend) rend->SetEnabled(true);
+    PlayReviveEffect();
     if (EffectManager* manager = effMan.Get()) {
         const engine::RoutineHandle effect = StartRoutine(manager->StartEffect());
         co_await effect;
@@ -137,7 +142,7 @@ void PlayerCircle::SpawnParticles(glm::vec2 spawnPosition) { SpawnParticles(spaw
 
 void PlayerCircle::SpawnParticles(glm::vec2 spawnPosition, const engine::Color& particleColor) {
     if (!deathParticles) return;
-    engine::GameObject* copy = engine::ObjectPool::Get().Take(*deathParticles, {spawnPosition, 0.f});
+    engine::GameObject* copy = engine::ObjectPool::Get().Take(*deathParticles, {InsideView(spawnPosition), 0.f});
     ExplosionEffect* burst = copy->GetComponent<ExplosionEffect>();
     if (!burst) {
         engine::Log::Error("Error: Death Particles '" + deathParticles->name + "' have no Explosion Effect.");
@@ -146,4 +151,26 @@ void PlayerCircle::SpawnParticles(glm::vec2 spawnPosition, const engine::Color& 
     }
     burst->SetColor(particleColor);
     burst->PlayEffect();
+}
+
+glm::vec2 PlayerCircle::InsideView(glm::vec2 position) const {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return position;
+    const glm::vec3 c = cam->transform().position();
+    const glm::vec2 half = cam->ViewHalfExtents() - glm::vec2(burstMargin);
+    if (half.x <= 0.f || half.y <= 0.f) return position;
+    return glm::clamp(position, glm::vec2(c.x, c.y) - half, glm::vec2(c.x, c.y) + half);
+}
+
+void PlayerCircle::PlayReviveEffect() {
+    const engine::GameObject* templ = reviveEffect.Get();
+    if (!templ) return;
+    engine::ObjectPool& pool = engine::ObjectPool::Get();
+    engine::GameObject* copy = pool.Take(*templ, {startPos_, 0.f});
+    if (MoveEffect* effect = copy->GetComponent<MoveEffect>()) {
+        effect->PlayEffect();
+        return;
+    }
+    engine::Log::Error("Error: Revive Effect '" + templ->name + "' has no Move Effect.");
+    pool.GiveBack(*copy);
 }

@@ -47,6 +47,12 @@ public:
     engine::Ref<EffectManager> effMan;
     engine::Ref<engine::TrailRenderer> trail;
     float reloadTapSpeed = 0.3f;  // seconds of real time
+    // Optional: a template with a MoveEffect, played where the ball comes
+    // back at each revive so the eye finds it.
+    engine::Ref<engine::GameObject> reviveEffect;
+    // World units a burst keeps from the edges of the camera's view, so it
+    // shows whole when the ball dies on a wall.
+    float burstMargin = 0.35f;
 
     PlayerCircle() { overrideAlpha = true; }
 
@@ -78,6 +84,10 @@ public:
     glm::vec2 startPosition() const { return startPos_; }
 
 private:
+    // `position` held burstMargin inside the main camera's view.
+    glm::vec2 InsideView(glm::vec2 position) const;
+    void PlayReviveEffect();
+
     float reloadLastTap_ = 0.f;  // seconds of real time since the last tap
     std::int32_t numDeaths_ = 0;
     glm::vec2 startPos_{0.f, 0.f};

@@ -4,6 +4,7 @@
 // within the replay's playback length: the level controller raised
 // playerWon, or the next scene was loaded.
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,16 @@ struct ReplayWin {
 };
 
 // `buildList` empty: the shipped build list with its persistent prefabs.
+// `screen`: another screen size than the replay's (its presses are mapped).
 inline ReplayWin PlayReplay(const engine::Replay& replay, std::vector<std::string> buildList = {},
-                            std::optional<std::vector<std::string>> persistent = std::nullopt) {
+                            std::optional<std::vector<std::string>> persistent = std::nullopt,
+                            std::optional<glm::ivec2> screen = std::nullopt) {
     ReplayWin result;
     engine::HeadlessOptions options = engine::HeadlessOptions::For(replay);
+    if (screen) {
+        options.width = screen->x;
+        options.height = screen->y;
+    }
     options.buildList = std::move(buildList);
     options.persistent = std::move(persistent);
     engine::HeadlessRunner runner(options);

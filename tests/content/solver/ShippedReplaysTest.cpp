@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/content/ContentPaths.h"
@@ -44,7 +46,16 @@ std::vector<std::string> BuildList() {
     return scenes;
 }
 
-class ShippedReplay : public ::testing::TestWithParam<std::string> {
+// The size a replay plays at: its own, or a window of another shape, where
+// the presses are mapped through the designed area (docs/replays.md).
+struct PlaySize {
+    const char* name;
+    int width = 0, height = 0;  // 0: the replay's own
+};
+const PlaySize kSizes[] = {
+    {"recorded"}, {"landscape1280x800", 1280, 800}, {"tablet768x1024", 768, 1024}, {"tall720x1600", 720, 1600}};
+
+class ShippedReplay : public ::testing::TestWithParam<std::tuple<std::string, PlaySize>> {
 protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
@@ -57,22 +68,25 @@ protected:
 };
 
 TEST_P(ShippedReplay, WinsItsLevel) {
+    const auto& [name, size] = GetParam();
     std::string error;
-    const std::optional<engine::Replay> replay = engine::Replay::Load(ReplayDir() / (GetParam() + ".json"), &error);
+    const std::optional<engine::Replay> replay = engine::Replay::Load(ReplayDir() / (name + ".json"), &error);
     ASSERT_TRUE(replay) << error;
     const std::vector<std::string> scenes = BuildList();
     ASSERT_NE(std::find(scenes.begin(), scenes.end(), replay->scene), scenes.end())
         << replay->scene << " is not a scene of the build list";
-    EXPECT_EQ(fs::path(replay->scene).stem().string(), GetParam()) << "a replay is named after its scene";
-    const ReplayWin run = PlayReplay(*replay);
+    EXPECT_EQ(fs::path(replay->scene).stem().string(), name) << "a replay is named after its scene";
+    const ReplayWin run = size.width > 0 ? PlayReplay(*replay, {}, std::nullopt, glm::ivec2(size.width, size.height))
+                                         : PlayReplay(*replay);
     ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_TRUE(run.won) << replay->scene << " is no longer won by its replay; run zarnel-solver --write-replays "
-                         << replay->scene << " (docs/solver.md)";
+    EXPECT_TRUE(run.won) << replay->scene << " is no longer won by its replay at " << size.name
+                         << "; run zarnel-solver --write-replays " << replay->scene << " (docs/solver.md)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, ShippedReplay, ::testing::ValuesIn(ShippedReplays()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Content, ShippedReplay,
+                         ::testing::Combine(::testing::ValuesIn(ShippedReplays()), ::testing::ValuesIn(kSizes)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, PlaySize>>& info) {
+                             std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

@@ -10,6 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteMask.h"
@@ -179,6 +182,59 @@ TEST_F(GlRenderTest, EveryShippedShaderCompiles) {
     EXPECT_GE(shaders, 2);
     RenderAndSave("render-shaders.png");
     EXPECT_FALSE(engine::Log::Contains("Shader")) << "a shader failed; see the log above";
+}
+
+// Edges ramp over about a pixel at any turn: a turned bar (sprite), a
+// mesh's outline (its fringe) and a trail's sides. A scan across each edge,
+// white on black, meets pixels of partial coverage, none of which a hard
+// edge would have, and reaches full white within a few pixels.
+TEST_F(GlRenderTest, TurnedBarsMeshesAndTrailsHaveSoftEdges) {
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.f, 0.f, 0.f);
+    auto* bar = MakeSprite("bar", SpriteShape::Square, {0.f, 2.5f, 0.f});
+    bar->transform().SetLocalScale({2.4f, 0.8f, 1.f});
+    bar->transform().SetEulerAngles({0.f, 0.f, 17.f});
+
+    engine::GameObject* meshObject = World::Get().CreateGameObject("mesh");
+    meshObject->transform().SetPosition({0.f, -1.f, 0.f});
+    meshObject->transform().SetEulerAngles({0.f, 0.f, 23.f});
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1.f, -0.6f, 0.f}, {1.f, -0.6f, 0.f}, {1.f, 0.6f, 0.f}, {-1.f, 0.6f, 0.f}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    meshObject->AddComponent<engine::MeshFilter>()->mesh = mesh;
+    meshObject->AddComponent<engine::MeshRenderer>();
+
+    auto* line = World::Get().CreateGameObject("line")->AddComponent<engine::LineRenderer>();
+    line->positions = {{-2.f, -3.6f, 0.f}, {2.f, -3.1f, 0.f}};
+    line->widthMultiplier = 0.5f;
+
+    const Image img = RenderAndSave("render-soft-edges.png");
+    // Up the column through each shape's middle: black, a ramp, white.
+    auto partials = [&img](glm::ivec2 from, int steps, int* toWhite) {
+        int partial = 0, first = -1, white = -1;
+        for (int k = 0; k < steps; ++k) {
+            const int r = img.Pixel(from.x, from.y + k).r;
+            if (r > 12 && first < 0) first = k;
+            if (r > 12 && r < 243) ++partial;
+            if (r >= 243 && white < 0) white = k;
+        }
+        *toWhite = white - first;
+        return partial;
+    };
+    struct Case {
+        const char* name;
+        glm::vec3 below;  // a world point just below the shape's lower edge
+    };
+    const Case cases[] = {
+        {"turned bar", {0.f, 1.6f, 0.f}}, {"mesh", {0.f, -2.f, 0.f}}, {"trail side", {0.f, -3.75f, 0.f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int toWhite = 0;
+        const int partial = partials(PixelOf(c.below), 14, &toWhite);
+        EXPECT_GE(partial, 1) << "a hard step from black to white";
+        EXPECT_GE(toWhite, 1);
+        EXPECT_LE(toWhite, 3) << "the ramp is about a pixel, not a blur";
+    }
 }
 
 class NullScreenshotTest : public rendertest::RenderFixture {};

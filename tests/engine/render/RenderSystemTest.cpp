@@ -115,11 +115,22 @@ TEST_F(RenderSystemTest, MeshDrawsItsTrianglesAndABrokenMeshIsRefusedOnce) {
     filter->mesh = mesh;
     rs.Render();
     const auto& v = rs.lastFrame().vertices();
-    ASSERT_EQ(v.size(), 4u);
+    // The mesh's four vertices, then its outline's fringe: four edges of
+    // four vertices, the outer two a pixel (1/192 unit) out and transparent.
+    ASSERT_EQ(v.size(), 4u + 16u);
     EXPECT_EQ(v[2].position, glm::vec3(2.f, 3.f, 0.f));
     EXPECT_EQ(v[2].color, glm::vec4(0.f, 0.f, 1.f, 1.f)) << "vertex colour × material colour";
     EXPECT_EQ(v[0].color, glm::vec4(1.f, 0.5f, 1.f, 1.f));
-    EXPECT_EQ(rs.lastFrame().indices().size(), 6u);
+    EXPECT_EQ(rs.lastFrame().indices().size(), 6u + 24u);
+    const glm::vec2 centre(1.5f, 2.5f);
+    for (std::size_t i = 4; i < v.size(); i += 4) {
+        EXPECT_EQ(v[i].color.a, 1.f) << "fringe vertex " << i << " on the outline";
+        EXPECT_EQ(v[i + 2].color.a, 0.f) << "fringe vertex " << i + 2 << " outside";
+        // Corners mitre out along the diagonal: sqrt(2) pixels.
+        const float out =
+            glm::length(glm::vec2(v[i + 2].position) - centre) - glm::length(glm::vec2(v[i + 1].position) - centre);
+        EXPECT_NEAR(out, std::sqrt(2.f) / 192.f, 1e-4f) << "fringe vertex " << i + 2;
+    }
 
     mesh->triangles = {0, 1, 9};
     rs.Render();

@@ -145,5 +145,36 @@ TEST(Replay, FrameTimesDefaultToOneSixtiethBeyondTheList) {
     EXPECT_EQ(r.FrameTime(2), 1.0 / 60.0);
 }
 
+// Positions made at 1080 × 1920 keep their place in the 9:16 area of the
+// screen they are played on: the middle stays the middle, the area's corners
+// its corners, whichever side of the screen has room to spare.
+TEST(Replay, MappingToAnotherScreenGoesThroughTheDesignedArea) {
+    struct Case {
+        const char* name;
+        int width, height;
+        glm::vec2 centre, topRight;  // where (540, 960) and (1080, 1920) land
+    };
+    const Case cases[] = {
+        {"half size", 540, 960, {270.f, 480.f}, {540.f, 960.f}},
+        {"landscape 16:10", 1280, 800, {640.f, 400.f}, {865.f, 800.f}},
+        {"3:4", 768, 1024, {384.f, 512.f}, {672.f, 1024.f}},
+        {"tall 9:20", 720, 1600, {360.f, 800.f}, {720.f, 1440.f}},
+    };
+    Replay replay;
+    replay.touches = {{0, {0, TouchPhase::Began, {540.f, 960.f}}}, {1, {0, TouchPhase::Ended, {1080.f, 1920.f}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Replay mapped = replay.MappedTo(c.width, c.height, 9.f / 16.f);
+        EXPECT_EQ(mapped.width, c.width);
+        EXPECT_EQ(mapped.height, c.height);
+        EXPECT_NEAR(mapped.touches[0].record.position.x, c.centre.x, 1e-3f);
+        EXPECT_NEAR(mapped.touches[0].record.position.y, c.centre.y, 1e-3f);
+        EXPECT_NEAR(mapped.touches[1].record.position.x, c.topRight.x, 1e-3f);
+        EXPECT_NEAR(mapped.touches[1].record.position.y, c.topRight.y, 1e-3f);
+    }
+    // No designed aspect: the positions stand as recorded.
+    EXPECT_EQ(replay.MappedTo(1280, 800, 0.f).touches, replay.touches);
+}
+
 }  // namespace
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectManagerLevel.h"
@@ -52,45 +53,72 @@ protected:
 };
 
 // The camera is authored at half height 5 and fitted by its CameraResizer.
-// Scales are world sizes: side walls as long as the screen is high, top and
-// bottom as long as the side walls are apart, all 5 px thick.
-TEST_F(LevelWallsTest, WallsLieOnTheScreenEdgesOrMoveInOnWiderScreens) {
-    struct Case {
-        const char* name;
-        int width, height;
-        float halfWidth;   // world x of the side walls
-        float halfHeight;  // world y of the top and bottom walls
-        float sideLength;  // world length of the side walls
-        float topLength;   // world length of the top and bottom walls
-        float thickness;   // 5 px in world units
-    };
-    const Case cases[] = {
-        // 9:16, 192 px per unit: exactly on the edges.
-        {"9:16", 1080, 1920, 2.8125f, 5.f, 10.f, 5.625f, 5.f / 192.f},
-        // 9:19.5: the camera grows to keep the width, the walls stay on the edges.
-        {"9:19.5", 1080, 2340, 2.8125f, 6.09375f, 12.1875f, 5.625f, 5.f / 192.f},
-        // 3:4 (k = 0.1875), 204.8 px per unit: 0.1875 × 768 = 144 px in from each
-        // side, top and bottom 0.8125 × 1536 = 1248 px long.
-        {"3:4", 1536, 2048, (768.f - 144.f) / 204.8f, 5.f, 10.f, 1248.f / 204.8f, 5.f / 204.8f},
-    };
-    for (const Case& c : cases) {
+// Scales are world sizes, all walls 5 px thick. The walls bound the designed
+// 9:16 area, 5.625 × 10 world units around the camera, on every screen: on
+// a wider one the side walls stand in from its edges (0.5625 × H pixels
+// apart), on a taller one (whose camera grows to keep the width) the top and
+// bottom walls do, so every level is the same puzzle on every screen.
+struct WallCase {
+    const char* name;
+    int width, height;
+    float cameraSize;  // the fitted half height
+    float thickness;   // 5 px in world units
+};
+const WallCase kWallCases[] = {
+    // 9:16, 192 px per unit: exactly on the edges.
+    {"9:16", 1080, 1920, 5.f, 5.f / 192.f},
+    // 9:19.5: the camera grows to keep the width; 1.09375 units above and below the area.
+    {"9:19.5", 1080, 2340, 6.09375f, 5.f / 192.f},
+    // 3:4, 204.8 px per unit: 1152 px apart, 192 px in from each edge.
+    {"3:4", 1536, 2048, 5.f, 5.f / 204.8f},
+    // 16:10 landscape, 80 px per unit: 450 px apart in the middle of 1280.
+    {"16:10", 1280, 800, 5.f, 5.f / 80.f},
+    // 1:1, 100 px per unit.
+    {"1:1", 1000, 1000, 5.f, 5.f / 100.f},
+};
+
+void ExpectWallsOnTheDesignedArea(const WallCase& c) {
+    constexpr float kHalfWidth = 2.8125f, kWidth = 5.625f, kHalfHeight = 5.f, kHeight = 10.f;
+    const glm::vec3 positions[] = {
+        {-kHalfWidth, 0.f, 0.f}, {kHalfWidth, 0.f, 0.f}, {0.f, kHalfHeight, 0.f}, {0.f, -kHalfHeight, 0.f}};
+    const glm::vec3 scales[] = {{kHeight, c.thickness, 0.f},
+                                {kHeight, c.thickness, 0.f},
+                                {kWidth, c.thickness, 0.f},
+                                {kWidth, c.thickness, 0.f}};
+    const float turns[] = {90.f, -90.f, 0.f, 180.f};
+    for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE(kWallNames[static_cast<std::size_t>(side)]);
+        engine::GameObject* wall = Wall(side);
+        ASSERT_NE(wall, nullptr);
+        ExpectNear(wall->transform().position(), positions[side], "position");
+        ExpectNear(wall->transform().lossyScale(), scales[side], "scale");
+        EXPECT_NEAR(TurnOf(*wall), turns[side], 1e-3f);
+    }
+}
+
+TEST_F(LevelWallsTest, WallsStandOnTheEdgesOfTheDesignedArea) {
+    for (const WallCase& c : kWallCases) {
         SCOPED_TRACE(c.name);
         Build(LevelBasicSettings{}, c.width, c.height);
-        const glm::vec3 positions[] = {
-            {-c.halfWidth, 0.f, 0.f}, {c.halfWidth, 0.f, 0.f}, {0.f, c.halfHeight, 0.f}, {0.f, -c.halfHeight, 0.f}};
-        const glm::vec3 scales[] = {{c.sideLength, c.thickness, 0.f},
-                                    {c.sideLength, c.thickness, 0.f},
-                                    {c.topLength, c.thickness, 0.f},
-                                    {c.topLength, c.thickness, 0.f}};
-        const float turns[] = {90.f, -90.f, 0.f, 180.f};
-        for (int side = 0; side < 4; ++side) {
-            SCOPED_TRACE(kWallNames[static_cast<std::size_t>(side)]);
-            engine::GameObject* wall = Wall(side);
-            ASSERT_NE(wall, nullptr);
-            ExpectNear(wall->transform().position(), positions[side], "position");
-            ExpectNear(wall->transform().lossyScale(), scales[side], "scale");
-            EXPECT_NEAR(TurnOf(*wall), turns[side], 1e-3f);
-        }
+        ExpectWallsOnTheDesignedArea(c);
+        EXPECT_NEAR(engine::Camera::main()->orthographicSize, c.cameraSize, 1e-4f);
+    }
+}
+
+// A window resized during play: the camera refits and the walls move in the
+// frame that sees the new size, from the designed shape to each other shape.
+TEST_F(LevelWallsTest, WallsAndCameraFollowAResizeInTheSameFrame) {
+    for (const WallCase& c : kWallCases) {
+        SCOPED_TRACE(c.name);
+        Build(LevelBasicSettings{}, 1080, 1920);
+        Step(5);
+        runner_->session().SetScreenSize(c.width, c.height);
+        Step();
+        ExpectWallsOnTheDesignedArea(c);
+        const engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_NEAR(cam->orthographicSize, c.cameraSize, 1e-4f);
+        EXPECT_NEAR(cam->ViewHalfExtents().y, c.cameraSize, 1e-4f);
     }
 }
 

@@ -85,6 +85,7 @@ TEST_F(PaletteTest, GradientFadesThePaletteColourOut) {
     MakeLevel(engine::Color::White(), 0.8f);
     const engine::Gradient g = PlayerColorUtils::GetGradient(PlayerColor::BLUE);
     ExpectColor(g.Evaluate(0.f), {0, 0, 0.8f, 1});
+    ExpectColor(g.Evaluate(0.3f), {0, 0, 0.8f, 1});
     ExpectColor(g.Evaluate(1.f), {0, 0, 0.8f, 0});
 }
 
