@@ -23,11 +23,13 @@
 // destroyed object. An exception escaping a routine is logged with the
 // object's name and ends that routine only.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -56,6 +58,10 @@ struct WaitState {
 class Routine {
 public:
     struct promise_type {
+        // Frames come and go with every routine: their memory is pooled.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Free(frame, size); }
+
         promise_type() = default;
         // Member routines (and free functions whose first parameter is an
         // engine Object) remember that object.

@@ -76,9 +76,13 @@ engine::Color PlayerColorUtils::GetColor(PlayerColor playerColor) {
 }
 
 engine::Gradient PlayerColorUtils::GetGradient(PlayerColor playerColor) {
-    const engine::Color c = GetColor(playerColor);
     engine::Gradient g;
-    g.colorKeys = {{c, 0.f}, {c, 1.f}};
-    g.alphaKeys = {{1.f, 0.f}, {0.f, 1.f}};
+    FillGradient(playerColor, g);
     return g;
+}
+
+void PlayerColorUtils::FillGradient(PlayerColor playerColor, engine::Gradient& out) {
+    const engine::Color c = GetColor(playerColor);
+    out.colorKeys.assign({{c, 0.f}, {c, 1.f}});
+    out.alphaKeys.assign({{1.f, 0.f}, {0.f, 1.f}});
 }
