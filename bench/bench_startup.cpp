@@ -234,6 +234,7 @@ void PrintBreakdown(const Series& game) {
     for (const std::string& name : order) std::printf("    %7.2f  %s\n", Of(steps[name]).median, name.c_str());
     std::printf("  inside it, median ms up to the first frame (the largest):\n");
     std::vector<std::pair<double, std::string>> sorted;
+    sorted.reserve(totals.size());
     for (const auto& [k, v] : totals) sorted.emplace_back(Of(v).median, k);
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < sorted.size() && i < 16; ++i) {
