@@ -21,9 +21,10 @@ TEST(BlockPool, AFreedBlockIsReusedForItsSizeClassOnly) {
     EXPECT_EQ(again, a);
     std::memset(again, 0, 128);  // the whole class size is usable
 
-    void* large = BlockPool::Allocate(64 * 1024);
-    std::memset(large, 1, 64 * 1024);
-    BlockPool::Free(large, 64 * 1024);
+    constexpr std::size_t kLarge = std::size_t{64} << 10;
+    void* large = BlockPool::Allocate(kLarge);
+    std::memset(large, 1, kLarge);
+    BlockPool::Free(large, kLarge);
     for (void* p : {again, b}) BlockPool::Free(p, 100);
     BlockPool::Free(other, 300);
 }
