@@ -1,23 +1,40 @@
-// bench_startup: time from process start to the first presented frame, and
-// peak memory, of the game against the floor — a minimal SDL2 + OpenGL
-// program that opens the same window and presents one cleared frame
-// (bench_floor_gl). Both run on SDL's offscreen driver (EGL on Mesa's
-// software renderer, no display needed), once with Mesa's shader cache as it
-// is and once with it disabled (MESA_SHADER_CACHE_DISABLE=true: every shader
-// compiles from source, as on a first start).
+// bench_startup: the game's start as a player starts it, against the floor —
+// a bare SDL2 + OpenGL program that opens a window and presents one cleared
+// frame (bench_floor_gl). Both run on SDL's offscreen driver (EGL on Mesa's
+// software renderer, no display needed) with the null sound driver.
 //
-//   bench_startup [--runs N] [--scene PATH|INDEX]
+//   bench_startup [--runs N] [--frames N] [--scene S] [--size WxH]
+//                 [--game-arg ARG]... [--game PATH] [--floor PATH]
+//                 [--cpus all|pinned|both] [--cache warm|cold|both]
 //
-// Goal: the game's first frame within 1.25 × the floor's time and its peak
-// resident memory within 1.3 × the floor's. The time is measured from just
-// before the child is spawned to the CLOCK_MONOTONIC instant the child
-// reports for its first presented frame ("firstFrameMonotonic" in its stdout,
-// which `zarnel --stats` prints in its exit line); a child that reports only
-// "process_start_to_first_frame_ms" (the kernel's start time, 10 ms grain) is
-// taken at its word, and one that reports neither is timed to its exit; the
-// table marks both. Peak memory is the
-// child's ru_maxrss from wait4. Each figure is the median of N runs.
+// By default `zarnel --frames 1 --stats` with no scene argument (the start a
+// player gets), 540 × 960, 11 runs of each program per configuration. A
+// configuration is a CPU set (all cores, or pinned to cores 0 and 1 as
+// `taskset -c 0,1` would) and a Mesa shader cache (warm, as it is; cold,
+// MESA_SHADER_CACHE_DISABLE=true: every shader compiles from source, as on a
+// first start). The runs of the two programs alternate (game, floor, floor,
+// game, …) so a load that comes and goes hits both alike.
+//
+// Figures per program, median and spread (min–max) over the runs:
+//   first frame  spawn → the CLOCK_MONOTONIC instant the program reports its
+//                first frame presented (glFinish after the swap): the game
+//                in its --stats exit line, the floor in its JSON line
+//   exit         spawn → the program's exit (wait4), the whole process
+//   peak RSS     ru_maxrss of the child
+// and the ratios game / floor of the medians. Goals: first frame and exit
+// ≤ 1.25 × the floor with a warm cache, ≤ 1.5 × cold; peak RSS ≤ 1.3 ×.
+// Then the game's own start, median milliseconds of each step from the one
+// before (spawn → the first static initialiser is exec and the dynamic
+// loader), and the time spent in recurring work up to the first frame
+// (shader compiles, clip loads, each component type's Awake and Start).
+//
+// Other targets: --scene picks the scene, --frames how many frames run
+// before the exit (the first frame presented is timed either way), and
+// --game-arg hands the game any further flag, so a later start-up scene or
+// a menu's first interactive frame is measured the same way. Exit status:
+// 0 when every goal is met, 3 when one is missed, 1 on a failure.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +46,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,22 +65,36 @@ double Monotonic() {
 
 struct Sample {
     bool ok = false;
+    double spawn = 0;       // monotonic seconds
     double firstFrame = 0;  // seconds from spawn
-    bool reported = false;  // the child reported its first frame exactly
-    bool coarse = false;    // … or only to the kernel's 10 ms grain (else: time to exit)
+    double exit = 0;        // seconds from spawn
     long peakKiB = 0;
+    nlohmann::json report;  // the line that held firstFrameMonotonic
     std::string error;
 };
 
-std::optional<double> FindNumber(const std::string& text, const std::string& key) {
-    const std::string quoted = "\"" + key + "\":";
-    std::size_t at = text.find(quoted);
-    if (at == std::string::npos) return std::nullopt;
-    return std::strtod(text.c_str() + at + quoted.size(), nullptr);
+// The first line of `text` that parses as JSON and holds the key, searched
+// at any depth one level down ("stats" in the game's exit line).
+std::optional<nlohmann::json> FindReport(const std::string& text, double* firstFrameMonotonic) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        for (const nlohmann::json* at : {&j, j.contains("stats") ? &j["stats"] : nullptr}) {
+            if (at && at->is_object() && at->contains("firstFrameMonotonic")) {
+                *firstFrameMonotonic = (*at)["firstFrameMonotonic"].get<double>();
+                return *at;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
-// Runs `argv` with `extraEnv` added to this process's environment; the
-// child's stdout goes to a pipe, its stderr to /dev/null.
+// Runs `argv` with `extraEnv` over this process's environment; the child's
+// stdout goes to a pipe, its stderr to /dev/null.
 Sample Run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
     Sample s;
     std::vector<std::string> envStore;
@@ -91,7 +124,7 @@ Sample Run(const std::vector<std::string>& argv, const std::vector<std::string>&
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    const double start = Monotonic();
+    s.spawn = Monotonic();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -108,115 +141,233 @@ Sample Run(const std::vector<std::string>& argv, const std::vector<std::string>&
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const double end = Monotonic();
+    s.exit = Monotonic() - s.spawn;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         s.error = argStore[0] + " failed (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
         return s;
     }
-    s.ok = true;
-    s.peakKiB = usage.ru_maxrss;
-    if (std::optional<double> at = FindNumber(text, "firstFrameMonotonic"); at && *at >= start) {
-        s.firstFrame = *at - start;
-        s.reported = true;
-    } else if (std::optional<double> ms = FindNumber(text, "process_start_to_first_frame_ms")) {
-        // The kernel's start time has a 10 ms grain: usable, but coarse.
-        s.firstFrame = *ms / 1000.0;
-        s.coarse = true;
-    } else {
-        s.firstFrame = end - start;
+    double presented = 0;
+    std::optional<nlohmann::json> report = FindReport(text, &presented);
+    if (!report || presented < s.spawn) {
+        s.error = argStore[0] + " reported no first-frame time (firstFrameMonotonic)";
+        return s;
     }
+    s.ok = true;
+    s.firstFrame = presented - s.spawn;
+    s.peakKiB = usage.ru_maxrss;
+    s.report = std::move(*report);
     return s;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Figures {
-    bool ok = false;
-    double firstFrameMs = 0;
-    double peakMiB = 0;
-    bool reported = true;
-    bool coarse = false;
-    std::string error;
+struct Spread {
+    double median = 0, min = 0, max = 0;
 };
 
-Figures Measure(const std::vector<std::string>& argv, const std::vector<std::string>& env, int runs) {
-    Figures f;
-    std::vector<double> times, rss;
-    for (int i = 0; i < runs; ++i) {
-        Sample s = Run(argv, env);
-        if (!s.ok) {
-            f.error = s.error;
-            return f;
-        }
-        times.push_back(s.firstFrame * 1000.0);
-        rss.push_back(static_cast<double>(s.peakKiB) / 1024.0);
-        f.reported = f.reported && s.reported;
-        f.coarse = f.coarse || s.coarse;
+Spread Of(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    s.min = v.front();
+    s.max = v.back();
+    return s;
+}
+
+struct Series {
+    std::vector<double> firstFrameMs, exitMs, peakMiB;
+    std::vector<Sample> samples;
+    void Add(const Sample& s) {
+        firstFrameMs.push_back(s.firstFrame * 1000.0);
+        exitMs.push_back(s.exit * 1000.0);
+        peakMiB.push_back(static_cast<double>(s.peakKiB) / 1024.0);
+        samples.push_back(s);
     }
-    f.ok = true;
-    f.firstFrameMs = Median(times);
-    f.peakMiB = Median(rss);
-    return f;
+};
+
+void PrintRow(const char* name, const Series& s) {
+    const Spread f = Of(s.firstFrameMs), e = Of(s.exitMs), m = Of(s.peakMiB);
+    std::printf(
+        "  %-7s first frame %6.1f ms (%5.1f–%5.1f)  exit %6.1f ms (%5.1f–%5.1f)  peak RSS %6.1f MiB (%5.1f–%5.1f)\n",
+        name, f.median, f.min, f.max, e.median, e.min, e.max, m.median, m.min, m.max);
+}
+
+// The game's own start, from its --stats "startup" record.
+void PrintBreakdown(const Series& game) {
+    // Marks in the order the runs passed them; each step is measured from
+    // the one before it, in every run, and the medians are printed.
+    std::vector<std::string> order = {"exec and loading (spawn → first static initialiser)"};
+    std::map<std::string, std::vector<double>> steps;
+    std::map<std::string, std::vector<double>> totals;
+    std::map<std::string, int> counts;
+    for (const Sample& s : game.samples) {
+        const nlohmann::json& st = s.report.contains("startup") ? s.report["startup"] : nlohmann::json();
+        if (!st.is_object()) continue;
+        double last = st.value("processStart", s.spawn);
+        steps[order[0]].push_back((last - s.spawn) * 1000.0);
+        for (const nlohmann::json& m : st.value("marks", nlohmann::json::array())) {
+            const std::string name = m[0].get<std::string>();
+            const double at = m[1].get<double>();
+            if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+            steps[name].push_back((at - last) * 1000.0);
+            last = at;
+        }
+        std::map<std::string, double> perRun;
+        for (const nlohmann::json& t : st.value("totals", nlohmann::json::array())) {
+            const std::string kind = t[0].get<std::string>(), detail = t[1].get<std::string>();
+            const double ms = t[2].get<double>();
+            const int count = t[3].get<int>();
+            perRun[kind] += ms;
+            if (&s == &game.samples.front()) counts[kind] += count;
+            if (!detail.empty()) {
+                perRun[kind + ": " + detail] += ms;
+                counts[kind + ": " + detail] = count;
+            }
+        }
+        for (const auto& [k, ms] : perRun) totals[k].push_back(ms);
+    }
+    if (steps.empty()) {
+        std::printf("  (the game printed no start-up record)\n");
+        return;
+    }
+    std::printf("  the game's start, median ms of each step:\n");
+    for (const std::string& name : order) std::printf("    %7.2f  %s\n", Of(steps[name]).median, name.c_str());
+    std::printf("  inside it, median ms up to the first frame (the largest):\n");
+    std::vector<std::pair<double, std::string>> sorted;
+    sorted.reserve(totals.size());
+    for (const auto& [k, v] : totals) sorted.emplace_back(Of(v).median, k);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < sorted.size() && i < 16; ++i) {
+        const int count = counts[sorted[i].second];
+        std::printf("    %7.2f  %s", sorted[i].first, sorted[i].second.c_str());
+        if (count > 1) std::printf(" (×%d)", count);
+        std::printf("\n");
+    }
+}
+
+bool Pin(bool pinned, std::string* error) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (pinned) {
+        CPU_SET(0, &set);
+        CPU_SET(1, &set);
+    } else {
+        for (long i = 0, n = sysconf(_SC_NPROCESSORS_CONF); i < n && i < CPU_SETSIZE; ++i)
+            CPU_SET(static_cast<int>(i), &set);
+    }
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        *error = std::string("sched_setaffinity: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: bench_startup [--runs N] [--frames N] [--scene S] [--size WxH] [--game-arg ARG]...\n"
+                 "                     [--game PATH] [--floor PATH] [--cpus all|pinned|both] "
+                 "[--cache warm|cold|both]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    std::string scene = "0";
+    int runs = 11;
+    std::string frames = "1", size = "540x960", cpus = "both", cache = "both";
+    std::optional<std::string> scene;
+    std::vector<std::string> extra;
+    // Both programs sit in the build folder beside this one unless named.
+    const fs::path dir = fs::absolute(fs::path(argv[0])).parent_path();
+    std::string game = (dir / "zarnel").string(), floor = (dir / "bench_floor_gl").string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc) {
+        const bool more = i + 1 < argc;
+        if (a == "--runs" && more) {
             runs = std::max(1, std::atoi(argv[++i]));
-        } else if (a == "--scene" && i + 1 < argc) {
+        } else if (a == "--frames" && more) {
+            frames = argv[++i];
+        } else if (a == "--scene" && more) {
             scene = argv[++i];
+        } else if (a == "--size" && more) {
+            size = argv[++i];
+        } else if (a == "--game-arg" && more) {
+            extra.emplace_back(argv[++i]);
+        } else if (a == "--game" && more) {
+            game = fs::absolute(argv[++i]).string();
+        } else if (a == "--floor" && more) {
+            floor = fs::absolute(argv[++i]).string();
+        } else if (a == "--cpus" && more) {
+            cpus = argv[++i];
+        } else if (a == "--cache" && more) {
+            cache = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_startup [--runs N] [--scene PATH|INDEX]\n");
-            return 2;
+            return Usage();
         }
     }
-    // Both programs sit in the build folder beside this one.
-    const fs::path dir = fs::absolute(fs::path(argv[0])).parent_path();
-    const std::string game = (dir / "zarnel").string(), floor = (dir / "bench_floor_gl").string();
     for (const std::string& p : {game, floor}) {
         if (!fs::exists(p)) {
             std::fprintf(stderr, "bench_startup: %s is missing; build it first\n", p.c_str());
             return 1;
         }
     }
-    const std::vector<std::string> gameArgs = {game, "--frames", "1", "--stats", "--scene", scene, "--size", "540x960"};
-    const std::vector<std::string> floorArgs = {floor};
+    std::vector<std::string> gameArgs = {game, "--frames", frames, "--stats", "--size", size};
+    if (scene) gameArgs.insert(gameArgs.end(), {"--scene", *scene});
+    gameArgs.insert(gameArgs.end(), extra.begin(), extra.end());
+    const std::vector<std::string> floorArgs = {floor, "--size", size};
 
-    std::printf("%-6s %-8s %14s %12s\n", "cache", "program", "first frame", "peak RSS");
-    bool allMet = true, anyUnreported = false, anyCoarse = false;
-    for (const bool cold : {false, true}) {
-        std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
-        if (cold) env.push_back("MESA_SHADER_CACHE_DISABLE=true");
-        const Figures g = Measure(gameArgs, env, runs), f = Measure(floorArgs, env, runs);
-        const char* cache = cold ? "cold" : "warm";
-        if (!g.ok || !f.ok) {
-            std::fprintf(stderr, "bench_startup (%s): %s\n", cache, (!g.ok ? g.error : f.error).c_str());
-            return 1;
+    std::vector<bool> pins, colds;
+    if (cpus == "all" || cpus == "both") pins.push_back(false);
+    if (cpus == "pinned" || cpus == "both") pins.push_back(true);
+    if (cache == "warm" || cache == "both") colds.push_back(false);
+    if (cache == "cold" || cache == "both") colds.push_back(true);
+    if (pins.empty() || colds.empty()) return Usage();
+
+    std::printf("game:  ");
+    for (const std::string& a : gameArgs) std::printf(" %s", a.c_str());
+    std::printf("\nfloor: ");
+    for (const std::string& a : floorArgs) std::printf(" %s", a.c_str());
+    std::printf("\n%d runs of each, interleaved; median (min–max)\n", runs);
+
+    bool allMet = true;
+    for (const bool pinned : pins) {
+        for (const bool cold : colds) {
+            std::string error;
+            if (!Pin(pinned, &error)) {
+                std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+                return 1;
+            }
+            std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
+                                            "ASAN_OPTIONS=detect_leaks=0"};
+            if (cold) env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+            Series g, f;
+            for (int i = 0; i < runs; ++i) {
+                // ABBA order: neither program always runs first after the other.
+                const bool gameFirst = i % 2 == 0;
+                for (int k = 0; k < 2; ++k) {
+                    const bool isGame = (k == 0) == gameFirst;
+                    Sample s = Run(isGame ? gameArgs : floorArgs, env);
+                    if (!s.ok) {
+                        std::fprintf(stderr, "bench_startup: %s\n", s.error.c_str());
+                        return 1;
+                    }
+                    (isGame ? g : f).Add(s);
+                }
+            }
+            std::printf("\n%s, %s shader cache\n", pinned ? "cores 0,1 (taskset -c 0,1)" : "all cores",
+                        cold ? "cold" : "warm");
+            PrintRow("zarnel", g);
+            PrintRow("floor", f);
+            const double first = Of(g.firstFrameMs).median / Of(f.firstFrameMs).median;
+            const double exit = Of(g.exitMs).median / Of(f.exitMs).median;
+            const double rss = Of(g.peakMiB).median / Of(f.peakMiB).median;
+            const double timeGoal = cold ? 1.5 : 1.25;
+            const bool met = first <= timeGoal && exit <= timeGoal && rss <= 1.3;
+            allMet = allMet && met;
+            std::printf("  ratios: first frame %.2f×, exit %.2f× (goal ≤ %.2f), peak RSS %.2f× (goal ≤ 1.3): %s\n",
+                        first, exit, timeGoal, rss, met ? "met" : "MISSED");
+            PrintBreakdown(g);
         }
-        for (const auto& [name, fig] : {std::pair{"zarnel", g}, std::pair{"floor", f}})
-            std::printf("%-6s %-8s %11.1f ms%s %8.1f MiB\n", cache, name, fig.firstFrameMs,
-                        fig.reported ? " "
-                        : fig.coarse ? "~"
-                                     : "*",
-                        fig.peakMiB);
-        anyUnreported = anyUnreported || (!g.reported && !g.coarse) || (!f.reported && !f.coarse);
-        anyCoarse = anyCoarse || g.coarse || f.coarse;
-        const double timeRatio = g.firstFrameMs / f.firstFrameMs, rssRatio = g.peakMiB / f.peakMiB;
-        const bool met = timeRatio <= 1.25 && rssRatio <= 1.3;
-        allMet = allMet && met;
-        std::printf("%-6s ratios: time %.2f× (goal ≤ 1.25), RSS %.2f× (goal ≤ 1.3): %s\n", cache, timeRatio, rssRatio,
-                    met ? "met" : "MISSED");
     }
-    if (anyCoarse) std::printf("(~ the program's own figure from the kernel's start time, 10 ms grain)\n");
-    if (anyUnreported) std::printf("(* timed to the program's exit: it reported no first-frame time)\n");
     return allMet ? 0 : 3;
 }

@@ -20,8 +20,10 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -106,6 +108,7 @@ std::string AppRunner::ExitLine(const RunResult& r) {
 }
 
 int AppRunner::Main(int argc, const char* const* argv) {
+    StartupTimeline::Mark("main");
     ParseResult parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::cerr << "zarnel: " << parsed.error << "\n\n" << CommandLine::Usage();
@@ -140,6 +143,7 @@ int AppRunner::Run(const RunPlan& plan) {
         PrintError(error);
         return kExitError;
     }
+    StartupTimeline::Mark("build list read");
 
     // The window outlives the session: the session's teardown destroys
     // renderers that still talk to the GL context.
@@ -165,6 +169,7 @@ int AppRunner::Run(const RunPlan& plan) {
         Session session(so);
         LaunchOptions::SetCurrent(plan.launch);
         AppInfo::SetDevelopmentRun(plan.debug);
+        StartupTimeline::Mark("session ready");
         if (!plan.headless) {
             bool noDisplay = false;
             window = AppWindow::Open(plan.width, plan.height, &error, &noDisplay);
@@ -180,6 +185,9 @@ int AppRunner::Run(const RunPlan& plan) {
             }
             const glm::ivec2 size = window->DrawableSize();
             session.SetScreenSize(size.x, size.y);
+            StartupTimeline::Mark("window open");
+            // The first frame's presentation is the app's to mark (below).
+            StartupTimeline::HoldUntilPresented();
         }
         if (!plan.recordFile.empty()) session.StartRecording();
         if (!session.LoadScene(plan.scene, &error)) {
@@ -206,6 +214,7 @@ int AppRunner::Run(const RunPlan& plan) {
         const std::int64_t length = plan.frames.value_or(std::numeric_limits<std::int64_t>::max());
         bool screenshotDone = plan.screenshotFile.empty();
         double last = MonotonicSeconds();
+        double lastPresented = 0.0;
         limiter.Start();
         while (session.Frame() < length && !g_signalled) {
             const double start = MonotonicSeconds();
@@ -238,14 +247,22 @@ int AppRunner::Run(const RunPlan& plan) {
                 }
                 window->Swap();
             }
+            if (StartupTimeline::IsOpen()) StartupTimeline::Mark("first frame swapped");
             if (plan.stats) {
                 if (!stats.FirstFrame()) {
                     // Presented means drawn, not just queued.
                     if (window) window->FinishFrames();
+                    StartupTimeline::Mark("first frame presented");
                     stats.SetFirstFrame(SecondsSinceProcessStart(), MonotonicSeconds());
                 }
-                stats.AddFrame(MonotonicSeconds() - start);
+                const double now = MonotonicSeconds();
+                const double gpuWait = Renderer::Get().LastFrameStats().gpuWaitSeconds;
+                stats.AddFrame(std::max(0.0, now - start - gpuWait), gpuWait);
+                // Presented: from the last swap to this one, waits included.
+                if (window && lastPresented > 0) stats.AddPresented(now - lastPresented);
+                lastPresented = now;
             }
+            StartupTimeline::Close();
             if (lastFrame) break;
             if (!window) continue;
 
@@ -260,6 +277,7 @@ int AppRunner::Run(const RunPlan& plan) {
                 if ((window->QuitRequested() || g_signalled) && screenshotDone) break;
                 // The pause is no game time: the next frame is an ordinary one.
                 last = MonotonicSeconds() - limiter.Period();
+                lastPresented = 0.0;
                 limiter.Start();
                 continue;
             }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/StartupTimeline.h"
+
 namespace engine {
 
 double MonotonicSeconds() {
@@ -14,19 +16,15 @@ double MonotonicSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-namespace {
-// Taken during static initialisation, as close to exec as the program gets
-// without reading /proc (whose start time has a 10 ms grain).
-const double g_processStart = MonotonicSeconds();
-}  // namespace
+double SecondsSinceProcessStart() { return MonotonicSeconds() - StartupTimeline::ProcessStart(); }
 
-double SecondsSinceProcessStart() { return MonotonicSeconds() - g_processStart; }
+FrameStats::Summary FrameStats::Summarise() const { return Summarise(samples_); }
 
-FrameStats::Summary FrameStats::Summarise() const {
+FrameStats::Summary FrameStats::Summarise(const std::vector<double>& samples) {
     Summary s;
-    s.frames = samples_.size();
-    if (samples_.empty()) return s;
-    std::vector<double> sorted = samples_;
+    s.frames = samples.size();
+    if (samples.empty()) return s;
+    std::vector<double> sorted = samples;
     std::sort(sorted.begin(), sorted.end());
     auto rank = [&](double q) {
         // Nearest rank: the smallest sample with at least q of all samples at or below it.
@@ -44,9 +42,17 @@ nlohmann::ordered_json FrameStats::ToJson() const {
     const Summary s = Summarise();
     nlohmann::ordered_json j;
     j["cpuFrameMs"] = {{"median", s.medianMs}, {"p99", s.p99Ms}, {"max", s.maxMs}};
+    const Summary w = Summarise(gpuWaits_);
+    j["gpuWaitMs"] = {{"median", w.medianMs}, {"p99", w.p99Ms}, {"max", w.maxMs}};
+    if (!presented_.empty()) {
+        const Summary p = Summarise(presented_);
+        j["presentedFrameMs"] = {{"median", p.medianMs}, {"p99", p.p99Ms}, {"max", p.maxMs}};
+        j["presentedFps"] = p.medianMs > 0 ? 1000.0 / p.medianMs : 0.0;
+    }
     if (firstFrame_) {
         j["firstFrameMs"] = *firstFrame_ * 1000.0;
         j["firstFrameMonotonic"] = firstFrameMonotonic_;
+        j["startup"] = StartupTimeline::ToJson();
     }
     return j;
 }
@@ -57,6 +63,15 @@ std::string FrameStats::ToText() const {
     std::snprintf(buf, sizeof buf, "frames %zu: CPU frame time median %.3f ms, p99 %.3f ms, max %.3f ms", s.frames,
                   s.medianMs, s.p99Ms, s.maxMs);
     std::string text = buf;
+    const Summary w = Summarise(gpuWaits_);
+    std::snprintf(buf, sizeof buf, "; GPU wait median %.3f ms, p99 %.3f ms", w.medianMs, w.p99Ms);
+    text += buf;
+    if (!presented_.empty()) {
+        const Summary p = Summarise(presented_);
+        std::snprintf(buf, sizeof buf, "; presented every %.3f ms median (%.1f fps), p99 %.3f ms", p.medianMs,
+                      p.medianMs > 0 ? 1000.0 / p.medianMs : 0.0, p.p99Ms);
+        text += buf;
+    }
     if (firstFrame_) {
         std::snprintf(buf, sizeof buf, "; first frame presented %.1f ms after start", *firstFrame_ * 1000.0);
         text += buf;

@@ -1,13 +1,20 @@
 #include "engine/audio/AudioClip.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
+#include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
+#include "engine/core/StartupTimeline.h"
 
 namespace engine {
 namespace {
@@ -84,47 +91,32 @@ bool ReadFormat(const std::uint8_t* p, std::uint32_t size, WavFormat& f, std::st
     return true;
 }
 
-}  // namespace
+// Where a WAV file's samples are and what shape they have.
+struct WavLayout {
+    WavFormat format;
+    const std::uint8_t* samples = nullptr;
+    std::uint32_t sampleBytes = 0;
+};
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
-                                                  std::string name, std::string* error) {
-    if (channels != 1 && channels != 2) {
-        Fail(error, std::to_string(channels) + " channels; clips are mono or stereo");
-        return nullptr;
-    }
-    if (frequency < kMinFrequency || frequency > kMaxFrequency) {
-        Fail(error, "a sample rate of " + std::to_string(frequency) + " Hz is out of range");
-        return nullptr;
-    }
-    if (interleaved.size() % static_cast<std::size_t>(channels) != 0) {
-        Fail(error, "the samples end in a partial frame");
-        return nullptr;
-    }
-    if (interleaved.empty()) {
-        Fail(error, "the clip holds no samples");
-        return nullptr;
-    }
-    if (interleaved.size() / static_cast<std::size_t>(channels) > static_cast<std::size_t>(INT32_MAX)) {
-        Fail(error, "the clip is too long");
-        return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->channels_ = channels;
-    clip->frequency_ = frequency;
-    clip->frames_ = static_cast<int>(interleaved.size() / static_cast<std::size_t>(channels));
-    clip->data_ = std::move(interleaved);
-    return clip;
+// The checks every clip passes, whether its samples are in memory yet or not.
+bool CheckShape(std::size_t sampleCount, int channels, int frequency, std::string* error) {
+    if (channels != 1 && channels != 2)
+        return Fail(error, std::to_string(channels) + " channels; clips are mono or stereo");
+    if (frequency < AudioClip::kMinFrequency || frequency > AudioClip::kMaxFrequency)
+        return Fail(error, "a sample rate of " + std::to_string(frequency) + " Hz is out of range");
+    if (sampleCount % static_cast<std::size_t>(channels) != 0) return Fail(error, "the samples end in a partial frame");
+    if (sampleCount == 0) return Fail(error, "the clip holds no samples");
+    if (sampleCount / static_cast<std::size_t>(channels) > static_cast<std::size_t>(INT32_MAX))
+        return Fail(error, "the clip is too long");
+    return true;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string name,
-                                              std::string* error) {
-    auto fail = [error](std::string text) {
-        Fail(error, std::move(text));
-        return nullptr;
-    };
-    if (bytes.size() > kMaxFileBytes)
-        return fail("the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+// Walks the chunks of a whole WAV file held in (or mapped into) memory. Only
+// the headers are read: the samples stay where they are until converted.
+bool ParseWav(std::span<const std::uint8_t> bytes, WavLayout& out, std::string* error) {
+    auto fail = [error](std::string text) { return Fail(error, std::move(text)); };
+    if (bytes.size() > AudioClip::kMaxFileBytes)
+        return fail("the file is larger than " + std::to_string(AudioClip::kMaxFileBytes >> 20) + " MiB");
     if (bytes.size() < 12)
         return fail("the file is too short to be a WAV file (" + std::to_string(bytes.size()) + " bytes)");
     const std::uint8_t* p = bytes.data();
@@ -146,7 +138,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
         if (std::uint64_t{size} > end - pos - 8)
             return fail("the \"" + TagText(chunk) + "\" chunk runs past the end of the file");
         if (Tag(chunk, "fmt ")) {
-            if (!ReadFormat(chunk + 8, size, format, error)) return nullptr;
+            if (!ReadFormat(chunk + 8, size, format, error)) return false;
             haveFormat = true;
         } else if (Tag(chunk, "data")) {
             samples = chunk + 8;
@@ -158,13 +150,79 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
     if (!haveFormat) return fail("the file has no \"fmt \" chunk");
     if (!samples) return fail("the file has no \"data\" chunk");
     if (sampleBytes % format.blockAlign != 0) return fail("the \"data\" chunk ends in a partial frame");
+    out.format = format;
+    out.samples = samples;
+    out.sampleBytes = sampleBytes;
+    return true;
+}
 
-    std::vector<std::int16_t> data(sampleBytes / 2);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int16_t>(U16(samples + 2 * i));
-    return FromSamples(std::move(data), format.channels, static_cast<int>(format.frequency), std::move(name), error);
+void Convert(const WavLayout& layout, std::vector<std::int16_t>& data) {
+    data.resize(layout.sampleBytes / 2);
+    if (data.empty()) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(data.data(), layout.samples, data.size() * sizeof(std::int16_t));
+    } else {
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int16_t>(U16(layout.samples + 2 * i));
+    }
+}
+
+// A file mapped read-only: parsing its headers touches a page or two, not
+// the megabytes of samples behind them.
+class MappedFile {
+public:
+    bool Open(const std::filesystem::path& file, std::size_t size, std::string* error) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Fail(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+        if (size > 0) {
+            void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p == MAP_FAILED) {
+                const int e = errno;
+                ::close(fd);
+                return Fail(error, "cannot read " + file.string() + ": " + std::strerror(e));
+            }
+            data_ = static_cast<const std::uint8_t*>(p);
+            size_ = size;
+        }
+        ::close(fd);
+        return true;
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+    }
+    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
+                                                  std::string name, std::string* error) {
+    if (!CheckShape(interleaved.size(), channels, frequency, error)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels_ = channels;
+    clip->frequency_ = frequency;
+    clip->frames_ = static_cast<int>(interleaved.size() / static_cast<std::size_t>(channels));
+    clip->data_ = std::move(interleaved);
+    clip->decoded_ = true;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string name,
+                                              std::string* error) {
+    WavLayout layout;
+    if (!ParseWav(bytes, layout, error)) return nullptr;
+    std::vector<std::int16_t> data;
+    Convert(layout, data);
+    return FromSamples(std::move(data), layout.format.channels, static_cast<int>(layout.format.frequency),
+                       std::move(name), error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string* error) {
+    const StartupTimeline::Span span("clip load");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         Fail(error, "no such file " + file.string());
@@ -180,16 +238,62 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
         Fail(error, file.string() + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        Fail(error, "cannot read " + file.string());
+    // Only the shape is read now; the samples are converted when a device
+    // first asks for them (AudioClip::data), so a run that plays no sound
+    // (headless, the solver, a start before the device is open) never pays
+    // for the megabytes of music.
+    MappedFile mapped;
+    if (!mapped.Open(file, static_cast<std::size_t>(size), error)) return nullptr;
+    WavLayout layout;
+    std::string why;
+    if (!ParseWav(mapped.bytes(), layout, &why) ||
+        !CheckShape(layout.sampleBytes / 2, layout.format.channels, static_cast<int>(layout.format.frequency), &why)) {
+        Fail(error, file.string() + ": " + why);
         return nullptr;
     }
-    std::string why;
-    auto clip = FromWav(bytes, file.stem().string(), &why);
-    if (!clip) Fail(error, file.string() + ": " + why);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = file.stem().string();
+    clip->channels_ = layout.format.channels;
+    clip->frequency_ = static_cast<int>(layout.format.frequency);
+    clip->frames_ = static_cast<int>(layout.sampleBytes / layout.format.blockAlign);
+    clip->file_ = file;
+    clip->fileBytes_ = size;
     return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::data() const {
+    if (!decoded_) Decode();
+    return data_;
+}
+
+void AudioClip::Decode() const {
+    const StartupTimeline::Span span("clip decode");
+    decoded_ = true;
+    std::string why;
+    std::error_code ec;
+    MappedFile mapped;
+    WavLayout layout;
+    const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+    // The file must still be the one the clip was made from.
+    if (ec || size != fileBytes_) {
+        why = "the file changed or went away since it was loaded";
+    } else if (mapped.Open(file_, static_cast<std::size_t>(size), &why) && ParseWav(mapped.bytes(), layout, &why)) {
+        if (layout.format.channels != channels_ || static_cast<int>(layout.format.frequency) != frequency_ ||
+            static_cast<int>(layout.sampleBytes / layout.format.blockAlign) != frames_) {
+            why = "the file changed since it was loaded";
+        } else {
+            Convert(layout, data_);
+            return;
+        }
+    }
+    Log::EngineError("audio clip '" + name + "' (" + file_.string() + "): " + why + "; it plays silent");
+}
+
+void AudioClip::ReleaseSamples() const {
+    // A clip made from samples in memory has nowhere to read them again.
+    if (file_.empty() || !decoded_) return;
+    std::vector<std::int16_t>().swap(data_);
+    decoded_ = false;
 }
 
 std::filesystem::path AudioClip::GeneratedRoot() {

@@ -1,5 +1,11 @@
 #pragma once
-// AudioClip: a whole sound in memory, 16-bit PCM, mono or stereo.
+// AudioClip: a whole sound, 16-bit PCM, mono or stereo.
+//
+// A clip loaded from a file knows its shape (channels, rate, length) at once
+// and reads its samples only when a device first asks for them (data()); a
+// device that has its own copy hands them back (ReleaseSamples), and a later
+// data() reads them again. Headless runs and the solver, which play on the
+// null backend, never read them at all.
 //
 // The game's clips are synthesised at build time (tools/soundgen) into the
 // build tree, so a clip is authored by a path with a scheme:
@@ -9,6 +15,8 @@
 // '/' only, no "." or ".." segments), so an authored path never leaves its
 // folder. Clips are shared through AssetCache: every user of a path holds
 // the same clip.
+//
+// Main thread only (the samples are read on demand).
 //
 // Files: RIFF/WAVE with a "fmt " chunk of PCM (format 1, or EXTENSIBLE with
 // the PCM sub-format), 16 bits, 1 or 2 channels, 8 to 192 kHz, and a "data"
@@ -41,7 +49,13 @@ public:
     int frequency() const { return frequency_; }  // frames per second
     int samples() const { return frames_; }       // frames (one sample per channel)
     float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.f; }
-    const std::vector<std::int16_t>& data() const { return data_; }
+    // The interleaved samples, read from the clip's file on first use. Empty
+    // (with an error logged) when that file changed or went away since the
+    // clip was loaded.
+    const std::vector<std::int16_t>& data() const;
+    // Frees the samples of a clip that can read them from its file again
+    // (a device copied them); a clip made from samples keeps them.
+    void ReleaseSamples() const;
 
     // A clip from interleaved samples; nullptr with `*error` when the shape
     // is wrong (channels not 1 or 2, frequency out of range, a partial frame).
@@ -64,10 +78,17 @@ public:
     static bool Resolve(std::string_view path, std::filesystem::path* file, std::string* why);
 
 private:
+    void Decode() const;
+
     int channels_ = 1;
     int frequency_ = 44100;
     int frames_ = 0;
-    std::vector<std::int16_t> data_;
+    // The file the samples come from (empty: made from samples) and its size
+    // when the clip was made, to notice a file changed under it.
+    std::filesystem::path file_;
+    std::uintmax_t fileBytes_ = 0;
+    mutable std::vector<std::int16_t> data_;
+    mutable bool decoded_ = false;
 };
 
 template <>

@@ -10,6 +10,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
+#include "engine/core/StartupTimeline.h"
 
 namespace engine {
 namespace {
@@ -223,8 +224,10 @@ void SceneManager::Activate(const std::string& path, int buildIndex, const Conte
         S().persistentRead.clear();
         for (const std::shared_ptr<Prefab>& prefab : read)
             if (GameObject* copy = prefab->Instantiate(); copy && copy->IsAlive()) world.DontDestroyOnLoad(*copy);
+        StartupTimeline::Mark("persistent prefabs placed");
     }
     SceneLoader::Build(scene);
+    StartupTimeline::Mark("scene built");
     const SceneInfo info = world.ActiveScene();
     try {
         sceneLoaded->Invoke(info);
@@ -324,6 +327,7 @@ bool SceneManager::LoadSceneNow(const std::string& path, std::string* error) {
     else
         scene = SceneLoader::ParseScene(path, errors);
     if (scene && !ReadPersistent(errors)) scene.reset();
+    StartupTimeline::Mark("scene parsed");
     if (!scene) {
         if (error)
             *error = Joined(errors);

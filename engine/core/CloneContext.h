@@ -11,6 +11,8 @@ namespace engine {
 class CloneContext {
 public:
     void Map(ObjectId original, Object* copy) { map_[Key(original)] = copy; }
+    // Empties the map and keeps its buckets for the next copy.
+    void Clear() { map_.clear(); }
 
     template <typename T>
     Ref<T> Remap(const Ref<T>& ref) const {

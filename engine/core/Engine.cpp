@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SessionState.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -35,15 +36,19 @@ int Engine::RunFrame() {
         Time::EndFixedStep();
     }
     world.RunStarts();
+    StartupTimeline::Mark("frame: starts run");
     world.RunUpdate();
     world.RunRoutines();
     EachSystem(systems_, [&](FrameSystem* s) { s->AdvanceTweens(); });
     EachSystem(systems_, [&](FrameSystem* s) { s->AdvanceAnimators(); });
     world.RunLateUpdate();
+    StartupTimeline::Mark("frame: updates run");
     EachSystem(systems_, [&](FrameSystem* s) { s->Render(); });
+    StartupTimeline::Mark("frame: drawn");
     world.EndOfFrame();
     EachSystem(systems_, [&](FrameSystem* s) { s->EndOfFrame(); });
     Time::EndFrame();
+    StartupTimeline::FrameEnded();
     return steps;
 }
 

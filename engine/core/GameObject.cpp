@@ -26,20 +26,13 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-std::vector<std::pair<GameObject*, bool>> GameObject::CollectActiveStates() {
-    std::vector<std::pair<GameObject*, bool>> subtree;
-    std::vector<GameObject*> stack{this};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        subtree.emplace_back(go, go->activeInHierarchy());
-        for (auto it = go->transform_->children().rbegin(); it != go->transform_->children().rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
-    }
-    return subtree;
+void GameObject::CollectActiveStates(ActiveStates& out) {
+    // Depth first, children in order, without a stack of our own.
+    out.emplace_back(this, activeInHierarchy());
+    for (Transform* child : transform_->children()) child->gameObject().CollectActiveStates(out);
 }
 
-void GameObject::ApplyActiveChanges(const std::vector<std::pair<GameObject*, bool>>& before) {
+void GameObject::ApplyActiveChanges(const ActiveStates& before) {
     World& world = World::Get();
     bool anyOff = false;
     for (auto& [go, was] : before) {
@@ -63,9 +56,10 @@ void GameObject::ApplyActiveChanges(const std::vector<std::pair<GameObject*, boo
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    auto before = CollectActiveStates();
+    World::ActiveStatesLoan before;
+    CollectActiveStates(before.list());
     activeSelf_ = active;
-    ApplyActiveChanges(before);
+    ApplyActiveChanges(before.list());
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {

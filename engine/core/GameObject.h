@@ -89,10 +89,12 @@ private:
     friend class Transform;
     friend class Component;
     void RemoveComponentNow(Component* c);
-    // Active states of this subtree, and the enable/disable calls for what a
-    // change (SetActive, reparenting) turned on or off.
-    std::vector<std::pair<GameObject*, bool>> CollectActiveStates();
-    static void ApplyActiveChanges(const std::vector<std::pair<GameObject*, bool>>& before);
+    // Active states of this subtree (appended to `out`, depth first), and the
+    // enable/disable calls for what a change (SetActive, reparenting) turned
+    // on or off. The list is one the World lends (World::ActiveStatesLoan).
+    using ActiveStates = std::vector<std::pair<GameObject*, bool>>;
+    void CollectActiveStates(ActiveStates& out);
+    static void ApplyActiveChanges(const ActiveStates& before);
     template <typename T, typename F>
     void VisitChildren(bool includeInactive, F&& f) const;
 

@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -62,6 +63,10 @@ public:
         // Engine objects a routine may name among its parameters; more is a
         // compile error, not a silent gap.
         static constexpr std::size_t kMaxObjects = 4;
+
+        // Frames come and go with every routine: their memory is pooled.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Free(frame, size); }
 
         promise_type() = default;
         // Member routines hand the promise their object first; every

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -59,7 +60,8 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 }
 
 void Transform::MarkChanged() {
-    ++version_;
+    // 0 stands for "never computed" in the caches.
+    if (++version_ == 0) version_ = 1;
     for (Transform* c : children_) c->MarkChanged();
 }
 
@@ -78,21 +80,35 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+const glm::mat4& Transform::WorldMatrix() const {
+    if (matrixVersion_ != version_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.f), localScale_);
+        worldMatrix_ = parent_ ? parent_->WorldMatrix() * local : local;
+        matrixVersion_ = version_;
+    }
+    return worldMatrix_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+const glm::quat& Transform::WorldRotation() const {
+    if (rotationVersion_ != version_) {
+        worldRotation_ = parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
+        rotationVersion_ = version_;
+    }
+    return worldRotation_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(WorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.f)) : localPosition_;
+    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.f)) : localPosition_;
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f)) : p;
     MarkChanged();
 }
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const { return WorldRotation(); }
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     MarkChanged();
@@ -101,7 +117,7 @@ glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.f));
@@ -114,12 +130,15 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    // The world values no longer include the old parent.
+    MarkChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) return;  // would make a loop
-    auto before = gameObject().CollectActiveStates();
+    World::ActiveStatesLoan before;
+    gameObject().CollectActiveStates(before.list());
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     const glm::vec3 worldScale = lossyScale();
@@ -144,7 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
     MarkChanged();
-    GameObject::ApplyActiveChanges(before);
+    GameObject::ApplyActiveChanges(before.list());
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -61,7 +61,8 @@ public:
     int GetSiblingIndex() const;
 
     // Bumped on every change of this transform or an ancestor; lets physics
-    // and renderers skip unchanged objects.
+    // and renderers skip unchanged objects, and keeps the world values below
+    // cached until it moves again.
     std::uint32_t version() const { return version_; }
 
     // Euler angles (degrees, z-x-y order) <-> quaternion.
@@ -73,6 +74,11 @@ private:
     friend class World;
     void MarkChanged();
     void DetachFromParent();
+    // The world matrix and rotation, computed at most once per version: the
+    // same products the chain would give every time, so cached and fresh
+    // values are the same bits.
+    const glm::mat4& WorldMatrix() const;
+    const glm::quat& WorldRotation() const;
 
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
@@ -80,6 +86,11 @@ private:
     Transform* parent_ = nullptr;  // the hierarchy is the engine's own bookkeeping
     std::vector<Transform*> children_;
     std::uint32_t version_ = 1;
+    // The version the cached values were computed at (0: never).
+    mutable std::uint32_t matrixVersion_ = 0;
+    mutable std::uint32_t rotationVersion_ = 0;
+    mutable glm::mat4 worldMatrix_{1.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace engine

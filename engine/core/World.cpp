@@ -5,6 +5,7 @@
 #include "engine/core/CloneContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
@@ -76,6 +77,7 @@ void World::ActivateComponent(Component& c) {
     }
     if (!c.awoken_) {
         c.awoken_ = true;
+        const StartupTimeline::Span span("Awake", c.Type().name.c_str());
         Call(c, "Awake", [&] { c.Awake(); });
     }
     if (c.enabled_ && !c.enabledCalled_ && c.IsAlive() && c.gameObject().activeInHierarchy()) {
@@ -243,10 +245,33 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     return copy;
 }
 
+World::ActiveStatesLoan::ActiveStatesLoan() : world_(World::Get()) {
+    if (world_.activeListsLent_ == world_.activeLists_.size())
+        world_.activeLists_.push_back(std::make_unique<std::vector<std::pair<GameObject*, bool>>>());
+    list_ = world_.activeLists_[world_.activeListsLent_++].get();
+    list_->clear();
+}
+
+World::ActiveStatesLoan::~ActiveStatesLoan() {
+    list_->clear();
+    --world_.activeListsLent_;
+}
+
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     BeginBatch();
-    CloneContext ctx;
-    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    // The outermost copy reuses the world's map and list; one made inside
+    // it (from a field's copy) gets its own.
+    CloneContext local;
+    std::vector<std::pair<const GameObject*, GameObject*>> localPairs;
+    const bool outer = instantiateDepth_++ == 0;
+    CloneContext& ctx = outer ? cloneContext_ : local;
+    std::vector<std::pair<const GameObject*, GameObject*>>& pairs = outer ? clonePairs_ : localPairs;
+    ctx.Clear();
+    pairs.clear();
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{instantiateDepth_};
     GameObject* root = CloneHierarchy(original, parent, ctx, pairs);
     // Fields after every copy exists, so references inside the copy resolve to copies.
     for (auto& [src, dst] : pairs) {
@@ -259,6 +284,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
                 if (f.copy) f.copy(from.Type().ObjectOf(from), to.Type().ObjectOf(to), ctx);
         }
     }
+    pairs.clear();
     EndBatch();
     return root;
 }
@@ -358,28 +384,35 @@ void World::RunLateUpdate() {
 void World::RunRoutines() { routines_.Tick(); }
 
 void World::RunStarts() {
-    // Start in execution order, like every other per-frame call.
-    std::vector<ObjectId> pending;
-    pending.swap(pendingStart_);
-    if (pending.empty()) return;
-    std::vector<Component*> ready;
-    for (ObjectId id : pending) {
+    // Start in execution order, like every other per-frame call. A Start
+    // that enables more queues them for the next frame's call.
+    if (pendingStart_.empty() || runningStarts_) return;
+    runningStarts_ = true;
+    startsTaken_.clear();
+    startsTaken_.swap(pendingStart_);
+    startsReady_.clear();
+    for (ObjectId id : startsTaken_) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (!c || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // OnEnable queues it again when it comes back
-        ready.push_back(c);
+        startsReady_.push_back(c);
     }
     // Creation order breaks ties, as in every other phase: the order in
     // which components were switched on must not leak into Start.
-    std::sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
+    std::sort(startsReady_.begin(), startsReady_.end(), [](const Component* a, const Component* b) {
         int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
         return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
-    std::vector<std::pair<Component*, ObjectId>> list;
-    for (Component* c : ready) list.emplace_back(c, c->Id());
-    for (auto& [c, id] : list) {
+    startsList_.clear();
+    for (Component* c : startsReady_) startsList_.emplace_back(c, c->Id());
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{runningStarts_};
+    for (auto& [c, id] : startsList_) {
         if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        const StartupTimeline::Span span("Start", c->Type().name.c_str());
         Call(*c, "Start", [&] { c->Start(); });
     }
 }
@@ -410,6 +443,7 @@ void World::RunStartsOf(GameObject& root) {
     for (auto& [c, id] : list) {
         if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        const StartupTimeline::Span span("Start", c->Type().name.c_str());
         Call(*c, "Start", [&] { c->Start(); });
     }
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CloneContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SessionState.h"
@@ -119,6 +120,22 @@ public:
     void OnComponentAdded(Component& c);
     void ActivateComponent(Component& c);  // Awake/OnEnable per current state
     void DeactivateComponent(Component& c);
+    // A list for GameObject's activity changes, lent for one change and
+    // kept warm for the next: an activity change allocates nothing once the
+    // lists have their size. One a nesting level (an OnEnable may switch
+    // other objects on).
+    class ActiveStatesLoan {
+    public:
+        ActiveStatesLoan();
+        ~ActiveStatesLoan();
+        ActiveStatesLoan(const ActiveStatesLoan&) = delete;
+        ActiveStatesLoan& operator=(const ActiveStatesLoan&) = delete;
+        std::vector<std::pair<GameObject*, bool>>& list() { return *list_; }
+
+    private:
+        World& world_;
+        std::vector<std::pair<GameObject*, bool>>* list_;
+    };
     // Calls `fn` on c, catching and logging any exception with the object's name.
     static void SafeCall(Component& c, const char* what, const std::function<void()>& fn);
     template <typename F>
@@ -147,7 +164,7 @@ private:
     void FreeQueued(const std::vector<ObjectId>& ids);
     void DrainDestroyQueue();
     void RunPhase(const std::vector<Component*>& list, void (Component::*method)(), const char* name);
-    GameObject* CloneHierarchy(const GameObject& original, Transform* parent, class CloneContext& ctx,
+    GameObject* CloneHierarchy(const GameObject& original, Transform* parent, CloneContext& ctx,
                                std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -158,6 +175,19 @@ private:
     bool orderDirty_ = true;
     std::vector<std::pair<Component*, ObjectId>> scratch_;
     std::vector<ObjectId> pendingStart_;
+    // RunStarts' lists, kept between frames so a frame with Starts to run
+    // allocates nothing once they have their size.
+    std::vector<ObjectId> startsTaken_;
+    std::vector<Component*> startsReady_;
+    std::vector<std::pair<Component*, ObjectId>> startsList_;
+    bool runningStarts_ = false;
+    std::vector<std::unique_ptr<std::vector<std::pair<GameObject*, bool>>>> activeLists_;
+    std::size_t activeListsLent_ = 0;
+    // Instantiate's map and pairs, kept warm the same way (depth 0 only: an
+    // Instantiate inside another uses its own).
+    CloneContext cloneContext_;
+    std::vector<std::pair<const GameObject*, GameObject*>> clonePairs_;
+    int instantiateDepth_ = 0;
     std::vector<ObjectId> batch_;
     int batchDepth_ = 0;
     std::vector<ObjectId> destroyQueue_;

@@ -126,7 +126,16 @@ private:
     std::int64_t lastStep_ = 0;
 
 public:
-    ContactDispatcher() { ResetFilters(); }
+    ContactDispatcher() {
+        // Room for a busy level's pairs and a step's events from the start,
+        // so a step with more contacts than any before it still allocates
+        // nothing.
+        pairs_.reserve(kReservedPairs);
+        events_.reserve(kReservedPairs);
+        stayScratch_.reserve(kReservedPairs);
+        ResetFilters();
+    }
+    static constexpr std::size_t kReservedPairs = 256;
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 // The OpenGL 3.3 core backend of Renderer (through libepoxy).
 //
-// One vertex array, one streamed vertex buffer and index buffer for the whole
-// frame (re-specified each frame so the driver never waits on the last one),
-// programs compiled on first use, and a small cache of the bound state so a
+// One vertex array, one vertex buffer and one index buffer, each split into
+// kFramesInFlight regions used in turn: a frame writes its region through an
+// unsynchronised map once the fence of the frame that last used it has
+// signalled, so at most kFramesInFlight frames are queued in the driver (a
+// software renderer would otherwise let the loop run seconds ahead, holding
+// every queued frame's memory) and no frame re-specifies a buffer's storage.
+// Programs compiled on first use, and a small cache of the bound state so a
 // batch boundary only changes what differs. No depth buffer: order is the
 // draw list's order. Face culling stays off, because a mirrored object (a
 // turn about y, a negative scale) reverses its triangles' winding.
@@ -10,13 +14,16 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -27,6 +34,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kVersionLine = "#version 330 core\n";
+constexpr int kFramesInFlight = 2;
 
 struct ParamUniform {
     std::string name;
@@ -101,6 +109,8 @@ public:
     }
 
     ~GlRenderer() override {
+        for (GLsync& f : fences_)
+            if (f) glDeleteSync(f);
         for (Program& p : programs_)
             if (p.id) glDeleteProgram(p.id);
         for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
@@ -113,6 +123,8 @@ public:
     void Render(const FrameTarget& target, const DrawList& list) override {
         stats_ = {};
         ++frame_;
+        region_ = (region_ + 1) % kFramesInFlight;
+        WaitForRegion();
         for (std::uint32_t id : Texture::TakeReleased()) {
             auto it = textures_.find(id);
             if (it == textures_.end()) continue;
@@ -142,11 +154,12 @@ public:
             p.viewSet = -1;
             p.alphaClipSet = -1.f;
         }
-        if (list.commands().empty()) return;
-
-        Upload(list);
-        for (const DrawCommand& cmd : list.commands()) Draw(list, cmd);
-        stats_.vertices = static_cast<int>(list.vertices().size());
+        if (!list.commands().empty()) {
+            Upload(list);
+            for (const DrawCommand& cmd : list.commands()) Draw(list, cmd);
+            stats_.vertices = static_cast<int>(list.vertices().size());
+        }
+        fences_[region_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba, std::string* error) override {
@@ -181,19 +194,57 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    // Waits (and counts the wait) until the GPU is done with the frame that
+    // last used this frame's region of the buffers.
+    void WaitForRegion() {
+        GLsync& fence = fences_[region_];
+        if (!fence) return;
+        const auto begin = std::chrono::steady_clock::now();
+        // The first wait flushes, so the fence is sure to be reached.
+        GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+        for (;;) {
+            const GLenum r = glClientWaitSync(fence, flags, 1'000'000'000);
+            if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED || r == GL_WAIT_FAILED) break;
+            flags = 0;
+        }
+        glDeleteSync(fence);
+        fence = nullptr;
+        stats_.gpuWaitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+
+    // Writes `bytes` into this frame's region of `buffer`. A region too small
+    // for them makes every region larger: new storage, once in a while (the
+    // driver keeps the old one for the frames still drawing from it).
+    // Regions are whole multiples of `unit`, one vertex or index.
+    void Fill(GLenum target, GLuint buffer, GLsizeiptr& regionBytes, GLsizeiptr unit, const void* data,
+              GLsizeiptr bytes) {
+        glBindBuffer(target, buffer);
+        if (bytes > regionBytes) {
+            regionBytes = (bytes + bytes / 2 + unit - 1) / unit * unit;
+            glBufferData(target, regionBytes * kFramesInFlight, nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes == 0) return;
+        const GLintptr at = regionBytes * region_;
+        // Unsynchronised: the fence waited for in Render says no draw reads this region now.
+        void* p = glMapBufferRange(target, at, bytes,
+                                   GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        if (!p) {
+            // A driver that refuses the map still takes a plain copy.
+            glBufferSubData(target, at, bytes, data);
+            return;
+        }
+        std::memcpy(p, data, static_cast<std::size_t>(bytes));
+        glUnmapBuffer(target);
+    }
+
     void Upload(const DrawList& list) {
         const auto vbytes = static_cast<GLsizeiptr>(list.vertices().size() * sizeof(Vertex));
         const auto ibytes = static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t));
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        // Orphan the old storage, then fill: the driver hands fresh memory
-        // instead of waiting for last frame's draws to finish with it.
-        if (vbytes > vboCapacity_) vboCapacity_ = vbytes + vbytes / 2;
-        glBufferData(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, list.vertices().data());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        if (ibytes > iboCapacity_) iboCapacity_ = ibytes + ibytes / 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, iboCapacity_, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, list.indices().data());
+        Fill(GL_ARRAY_BUFFER, vbo_, vboRegionBytes_, sizeof(Vertex), list.vertices().data(), vbytes);
+        Fill(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboRegionBytes_, sizeof(std::uint32_t), list.indices().data(), ibytes);
+        // A region starts on a whole vertex (its size is a multiple of one).
+        baseVertex_ = static_cast<GLint>(vboRegionBytes_ * region_ / static_cast<GLsizeiptr>(sizeof(Vertex)));
+        indexBase_ = static_cast<std::size_t>(iboRegionBytes_ * region_);
     }
 
     Program& ProgramFor(ShaderId id) {
@@ -211,6 +262,7 @@ private:
             p.failed = true;
             return;
         }
+        const StartupTimeline::Span span("shader compile", src.name.c_str());
         std::string log;
         GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, log);
         GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, log) : 0;
@@ -369,9 +421,16 @@ private:
         scissor_ = rect;
     }
 
+    // The frame starts with blending on (see Render).
     void SetBlend(BlendMode mode) {
         if (mode == blend_) return;
+        const bool wasOpaque = blend_ == BlendMode::Opaque;
         blend_ = mode;
+        if (mode == BlendMode::Opaque) {
+            glDisable(GL_BLEND);
+            return;
+        }
+        if (wasOpaque) glEnable(GL_BLEND);
         // Destination alpha accumulates coverage, so a read-back image is opaque
         // wherever the clear colour was.
         if (mode == BlendMode::Additive)
@@ -414,13 +473,22 @@ private:
         SetStencil(cmd.stencil);
         SetBlend(cmd.material->blend);
         SetScissor(cmd.scissor);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(indexBase_ + static_cast<std::size_t>(cmd.firstIndex) *
+                                                                                sizeof(std::uint32_t)),
+                                 baseVertex_);
         ++stats_.drawCalls;
     }
 
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
-    GLsizeiptr vboCapacity_ = 0, iboCapacity_ = 0;
+    // Bytes of one region of each buffer; the region this frame writes, and
+    // where it starts for the draws.
+    GLsizeiptr vboRegionBytes_ = 0, iboRegionBytes_ = 0;
+    int region_ = 0;
+    GLint baseVertex_ = 0;
+    std::size_t indexBase_ = 0;
+    // The fence after the last frame that used each region (null: none).
+    GLsync fences_[kFramesInFlight] = {};
     std::vector<Program> programs_;
     std::unordered_map<std::uint32_t, GpuTexture> textures_;
     std::vector<std::uint8_t> scratch_;

@@ -106,8 +106,10 @@ void ReadMaterial(Material& out, const json& v, LoadContext& ctx) {
                 out.blend = BlendMode::Alpha;
             else if (b == "Additive")
                 out.blend = BlendMode::Additive;
+            else if (b == "Opaque")
+                out.blend = BlendMode::Opaque;
             else
-                ctx.Fail("unknown blend " + value.dump() + " (expected \"Alpha\" or \"Additive\")");
+                ctx.Fail("unknown blend " + value.dump() + " (expected \"Alpha\", \"Additive\" or \"Opaque\")");
         } else if (key == "color") {
             Color c;
             FieldCodec<Color>::Read(c, value, ctx);

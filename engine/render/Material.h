@@ -27,7 +27,10 @@
 
 namespace engine {
 
-enum class BlendMode : std::uint8_t { Alpha, Additive };
+// Opaque: written over what is below, no blending and no read of the
+// framebuffer (a full-screen background whose alpha is always 1 looks the
+// same either way and costs a software renderer far less).
+enum class BlendMode : std::uint8_t { Alpha, Additive, Opaque };
 
 class Material {
 public:
@@ -87,7 +90,7 @@ private:
 
 // Reads a material description (an asset file's document, or an inline
 // object in a scene):
-//   {"shader": "line_dots", "blend": "Alpha" | "Additive", "color": [r, g, b, a],
+//   {"shader": "line_dots", "blend": "Alpha" | "Additive" | "Opaque", "color": [r, g, b, a],
 //    "floats": {"_rotation": 45}, "vectors": {"_tiling": [1, 1, 0, 0]},
 //    "colors": {"_effectColor": "#FFFFFF"}}
 // Every key is optional; an unknown key is a content error.

@@ -34,6 +34,9 @@ struct RenderStats {
     int programChanges = 0;
     int textureUploads = 0;
     int vertices = 0;
+    // Seconds this frame's Render waited for the GPU to finish an older
+    // frame (the cap on frames in flight).
+    double gpuWaitSeconds = 0.0;
 };
 
 class Renderer {

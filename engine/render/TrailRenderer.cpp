@@ -53,6 +53,9 @@ void TrailRenderer::PrepareFrame(const RenderContext& ctx) {
     // expired: an object standing still lays no new points.
     const glm::vec3 p = transform().position();
     if (resume_ || glm::distance(lastLaid_, p) >= minVertexDistance) {
+        // Room for a long trail from the first point on: the list then never
+        // grows in play (it holds at most twice the live points, see above).
+        if (points_.capacity() == 0) points_.reserve(kReservedPoints);
         points_.push_back({p, now_, resume_});
         lastLaid_ = p;
         resume_ = false;

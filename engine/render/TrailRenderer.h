@@ -47,6 +47,7 @@ private:
         double born;       // game seconds
         bool startsPiece;  // no segment joins it to the point before
     };
+    static constexpr std::size_t kReservedPoints = 256;
     std::vector<Point> points_;
     std::size_t first_ = 0;  // points before this one have expired
     double now_ = 0.0;

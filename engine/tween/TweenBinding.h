@@ -8,6 +8,7 @@
 //
 // Value kinds: float, glm::vec2, glm::vec3, glm::vec4 and engine::Color move
 // component by component; glm::quat turns along the shortest arc (slerp).
+#include <cstddef>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -15,6 +16,7 @@
 #include <glm/vec4.hpp>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Color.h"
 
 namespace engine {
@@ -49,6 +51,9 @@ struct TweenValue<glm::quat> : std::true_type {
 class TweenBinding {
 public:
     virtual ~TweenBinding() = default;
+    // Bindings come and go with every tween: their memory is pooled.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
     virtual void Capture() = 0;
     virtual void Apply(float k) = 0;
     // False when it could never read or write its value.

@@ -76,11 +76,15 @@ engine::Color PlayerColorUtils::GetColor(PlayerColor playerColor) {
 }
 
 engine::Gradient PlayerColorUtils::GetGradient(PlayerColor playerColor) {
-    const engine::Color c = GetColor(playerColor);
     engine::Gradient g;
-    g.colorKeys = {{c, 0.f}, {c, 1.f}};
+    FillGradient(playerColor, g);
+    return g;
+}
+
+void PlayerColorUtils::FillGradient(PlayerColor playerColor, engine::Gradient& out) {
+    const engine::Color c = GetColor(playerColor);
+    out.colorKeys.assign({{c, 0.f}, {c, 1.f}});
     // Solid for the young third: where a bounce lays the trail back over
     // itself, two opaque passes show no seam; the rest fades out.
-    g.alphaKeys = {{1.f, 0.f}, {1.f, 0.3f}, {0.f, 1.f}};
-    return g;
+    out.alphaKeys.assign({{1.f, 0.f}, {1.f, 0.3f}, {0.f, 1.f}});
 }

@@ -17,6 +17,9 @@ public:
     static engine::Color GetColor(PlayerColor playerColor);
     // The palette colour fading out: opaque at 0, transparent at 1 (the trail).
     static engine::Gradient GetGradient(PlayerColor playerColor);
+    // The same into `out`, reusing its key lists (no allocation once they
+    // have held two keys).
+    static void FillGradient(PlayerColor playerColor, engine::Gradient& out);
 
     // The run-long cache, the session's own: a new session reads the
     // palette afresh.

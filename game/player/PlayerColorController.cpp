@@ -32,7 +32,11 @@ void PlayerColorController::Start() {
 void PlayerColorController::SetCurrentColor(PlayerColor color) {
     currentColor = color;
     if (innerSprite) innerSprite->color = PlayerColorUtils::GetColor(color);
-    if (player) player->SetTrailGradient(PlayerColorUtils::GetGradient(color));
+    if (player) {
+        // Filled in place: a colour change (every death) allocates nothing.
+        PlayerColorUtils::FillGradient(color, trailGradient_);
+        player->SetTrailGradient(trailGradient_);
+    }
 }
 
 void PlayerColorController::ResetColor() { SetCurrentColor(startColor); }

@@ -9,6 +9,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameTypes.h"
 
@@ -28,4 +29,7 @@ public:
     void SetCurrentColor(PlayerColor color);
     PlayerColor GetCurrentColor() const { return currentColor; }
     void ResetColor();
+
+private:
+    engine::Gradient trailGradient_;  // the trail's last colours, kept for their key lists
 };

@@ -146,6 +146,8 @@ ALuint OpenAlAudio::AcquireBuffer(const std::shared_ptr<const AudioClip>& clip) 
             ++b.users;
             return b.buffer;
         }
+    const std::vector<std::int16_t>& samples = clip->data();
+    if (samples.empty()) return 0;  // the clip has said why
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -154,8 +156,8 @@ ALuint OpenAlAudio::AcquireBuffer(const std::shared_ptr<const AudioClip>& clip) 
         return 0;
     }
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    const auto bytes = static_cast<ALsizei>(clip->data().size() * sizeof(std::int16_t));
-    alBufferData(buffer, format, clip->data().data(), bytes, clip->frequency());
+    const auto bytes = static_cast<ALsizei>(samples.size() * sizeof(std::int16_t));
+    alBufferData(buffer, format, samples.data(), bytes, clip->frequency());
     if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
         Log::EngineError("audio: the device refused the samples of clip '" + clip->name + "' (AL error " +
                          std::to_string(e) + ")");
@@ -163,6 +165,8 @@ ALuint OpenAlAudio::AcquireBuffer(const std::shared_ptr<const AudioClip>& clip) 
         return 0;
     }
     buffers_.push_back({clip, buffer, 1});
+    // The buffer holds its own copy: the clip need not keep a second one.
+    clip->ReleaseSamples();
     return buffer;
 }
 

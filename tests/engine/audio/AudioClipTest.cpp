@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentError.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 #include "tests/support/EngineTest.h"
@@ -273,6 +274,37 @@ TEST_F(AudioClipFiles, BadClipPathsAreContentErrorsThatSayWhy) {
             EXPECT_NE(what.find("content/scenes/Demo.json"), std::string::npos) << what;
         }
     }
+}
+
+// A clip from a file knows its shape at once and reads its samples when a
+// device first asks; a device that copied them hands them back, and they
+// are read again on the next ask. A file changed under a clip is refused
+// then, not played as whatever it holds now.
+TEST_F(AudioClipFiles, FileClipsReadTheirSamplesOnDemandAndAgainAfterARelease) {
+    const std::vector<std::int16_t> tone = Tone(441, 0.05, 0.5, 2, 22050);
+    const fs::path file = dir_ / "tone.wav";
+    WriteFile(file, Wav16(tone, 2, 22050));
+    std::string error;
+    auto clip = AudioClip::LoadFile(file, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), static_cast<int>(tone.size() / 2));
+    EXPECT_EQ(clip->data(), tone);
+    clip->ReleaseSamples();
+    EXPECT_EQ(clip->data(), tone) << "read again after a release";
+
+    clip->ReleaseSamples();
+    WriteFile(file, Wav16(Tone(441, 0.02, 0.5, 2, 22050), 2, 22050));
+    EXPECT_TRUE(clip->data().empty()) << "the file is no longer the clip's";
+    EXPECT_TRUE(Log::Contains("plays silent"));
+    EXPECT_EQ(clip->samples(), static_cast<int>(tone.size() / 2)) << "the shape stays what was loaded";
+
+    // A clip made from samples keeps them: it has no file to read again.
+    auto made = AudioClip::FromSamples(tone, 2, 22050, "made", &error);
+    ASSERT_TRUE(made) << error;
+    made->ReleaseSamples();
+    EXPECT_EQ(made->data(), tone);
 }
 
 TEST(AudioClipGenerated, EveryGameSoundFromTheGeneratorLoads) {

@@ -2,6 +2,8 @@
 // angles in degrees applied z, then x, then y, read back within 0..360.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "tests/engine/core/CoreProbes.h"
@@ -52,6 +54,65 @@ TEST_F(Transforms, WorldValuesCombineTheParentChain) {
     grandchild->transform().SetEulerAngles({0.f, 0.f, 10.f});
     EXPECT_NEAR(grandchild->transform().localEulerAngles().z, 235.f, 1e-3f);  // 10 - 135, normalised
     EXPECT_NEAR(grandchild->transform().eulerAngles().z, 10.f, 1e-3f);
+}
+
+// World values are cached per version: whatever changes (the object, any
+// ancestor, the parent itself, a parent gone), a read after it gives what
+// the chain of local values gives, to the bit.
+TEST_F(Transforms, CachedWorldValuesFollowEveryChangeUpTheChain) {
+    auto* root = Make("root");
+    auto* mid = Make("mid", root);
+    auto* leaf = Make("leaf", mid);
+    auto* other = Make("other");
+    other->transform().SetLocalPosition({-3.f, 4.f, 0.f});
+    other->transform().SetLocalEulerAngles({0.f, 0.f, 30.f});
+    leaf->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    auto local = [](const engine::Transform& t) {
+        return glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(glm::mat4(1.f), t.localScale());
+    };
+    // The chain from the root down, in the order the products were always taken.
+    std::function<glm::mat4(const engine::Transform&)> fresh = [&](const engine::Transform& t) {
+        return t.parent() ? fresh(*t.parent()) * local(t) : local(t);
+    };
+    std::function<glm::quat(const engine::Transform&)> freshRotation = [&](const engine::Transform& t) {
+        return t.parent() ? freshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the leaf moves",
+         [&] {
+             leaf->transform().SetLocalPosition({2.f, 1.f, 0.f});
+         }},
+        {"the root turns",
+         [&] {
+             root->transform().SetLocalEulerAngles({0.f, 0.f, 90.f});
+         }},
+        {"the middle scales",
+         [&] {
+             mid->transform().SetLocalScale({2.f, 0.5f, 1.f});
+         }},
+        {"the middle changes parent", [&] { mid->transform().SetParent(&other->transform(), false); }},
+        {"the new parent moves",
+         [&] {
+             other->transform().SetLocalPosition({5.f, 5.f, 0.f});
+         }},
+        {"the middle is unparented", [&] { mid->transform().SetParent(nullptr, false); }},
+    };
+    for (const Step& s : steps) {
+        (void)leaf->transform().position();  // cached before the change
+        (void)leaf->transform().rotation();
+        s.change();
+        const glm::mat4 expected = fresh(leaf->transform());
+        EXPECT_EQ(leaf->transform().localToWorldMatrix(), expected) << s.what;
+        const glm::vec3 position(fresh(*leaf->transform().parent()) *
+                                 glm::vec4(leaf->transform().localPosition(), 1.f));
+        EXPECT_EQ(leaf->transform().position(), position) << s.what;
+        EXPECT_EQ(leaf->transform().rotation(), freshRotation(leaf->transform())) << s.what;
+    }
 }
 
 TEST_F(Transforms, ChangesBumpTheVersionOfTheWholeSubtree) {

@@ -170,6 +170,45 @@ TEST_F(GlRenderTest, TextDrawsGlyphs) {
 
 // Every shipped shader compiles and links on a real driver: a broken file
 // would otherwise only show as a logged error and a fallback look.
+// The vertex and index buffers are written in turns, a region a frame, and
+// grow when a frame's lists outgrow them: whatever the region and however
+// the lists change in size, a frame shows its own geometry only.
+TEST_F(GlRenderTest, EveryFrameDrawsItsOwnGeometryAsTheListsGrowAndShrink) {
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.f, 0.f, 1.f);
+    engine::SpriteRenderer* marker = MakeSprite("marker", SpriteShape::Square, {0.f, 0.f, 0.f}, Color(1.f, 0.f, 0.f));
+    std::vector<engine::SpriteRenderer*> extras;
+    engine::RenderSystem rs;
+    const int extraCounts[] = {0, 40, 3, 400, 0, 7, 120, 1};
+    float x = -2.f;
+    for (const int count : extraCounts) {
+        // Extra sprites in the bottom row, out of the marker's way.
+        while (static_cast<int>(extras.size()) < count)
+            extras.push_back(MakeSprite("extra", SpriteShape::Square, {0.f, -4.7f, 0.f}, Color(0.f, 1.f, 0.f)));
+        while (static_cast<int>(extras.size()) > count) {
+            World::Get().Destroy(&extras.back()->gameObject());
+            extras.pop_back();
+        }
+        World::Get().EndOfFrame();
+        x += 0.5f;
+        marker->transform().SetPosition({x, 1.f, 0.f});
+        rs.Render();
+        std::vector<std::uint8_t> rgba;
+        std::string error;
+        ASSERT_TRUE(engine::Renderer::Get().ReadPixels(kWidth, kHeight, rgba, &error)) << error;
+        window->Swap();
+        Image img;
+        img.width = kWidth;
+        img.height = kHeight;
+        img.rgba = std::move(rgba);  // rows top first, as Pixel reads them
+        EXPECT_TRUE(Near(img, PixelOf({x, 1.f, 0.f}), 255, 0, 0)) << count << " extras: the marker where it is now";
+        EXPECT_TRUE(Near(img, PixelOf({x - 0.5f, 1.f, 0.f}) - glm::ivec2(3, 0), 0, 0, 255))
+            << count << " extras: nothing where it was";
+        EXPECT_TRUE(Near(img, PixelOf({0.f, -4.7f, 0.f}), 0, count ? 255 : 0, count ? 0 : 255))
+            << count << " extras in the bottom row";
+    }
+}
+
 TEST_F(GlRenderTest, EveryShippedShaderCompiles) {
     MakeCamera(5.f);
     int shaders = 0;
