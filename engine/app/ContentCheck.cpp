@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/content/ContentTemplate.h"
 #include "engine/content/Prefab.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 
 namespace engine {
@@ -26,7 +28,14 @@ std::vector<std::string> PrefabPaths() {
     return paths;
 }
 
+std::vector<ContentCheck::Rule>& Rules() {
+    static std::vector<ContentCheck::Rule> rules;
+    return rules;
+}
+
 }  // namespace
+
+void ContentCheck::AddRule(Rule rule) { Rules().push_back(std::move(rule)); }
 
 ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     ContentCheckReport report;
@@ -48,6 +57,17 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
         Prefab::Read(path, errors);
         for (std::string& e : errors) report.errors.push_back(std::move(e));
     }
+    if (Rules().empty()) return report;
+    std::vector<std::unique_ptr<ContentTemplate>> read;
+    std::vector<const ContentTemplate*> scenes;
+    for (int i = 0; i < SceneManager::SceneCount(); ++i) {
+        std::vector<std::string> errors;
+        std::unique_ptr<ContentTemplate> scene = SceneLoader::ParseScene(SceneManager::PathOf(i), errors);
+        if (!scene || !errors.empty()) continue;  // reported above
+        scenes.push_back(scene.get());
+        read.push_back(std::move(scene));
+    }
+    for (const Rule& rule : Rules()) rule(scenes, report.errors);
     return report;
 }
 

@@ -9,10 +9,18 @@
 // template that no scene places yet (a pooled effect, a level object in the
 // making) would otherwise wait for the first scene that uses it to show its
 // faults. Another build list (a test's) is checked by its scenes alone.
+//
+// The game adds checks of its own (AddRule) from static initialisers: the
+// build's configuration files, what every level scene must hold. They run
+// for the shipped build list, after the reader's own, and see every scene
+// that read without a fault.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ContentTemplate;
 
 struct ContentCheckReport {
     int scenes = 0;
@@ -24,6 +32,12 @@ class ContentCheck {
 public:
     // Reads the build list at `buildList` (a content path) and checks all.
     static ContentCheckReport Run(const std::string& buildList);
+
+    // Adds its faults to `errors`.
+    using Rule =
+        std::function<void(const std::vector<const ContentTemplate*>& scenes, std::vector<std::string>& errors)>;
+    // Static initialisers only (the list is read-only afterwards).
+    static void AddRule(Rule rule);
 };
 
 }  // namespace engine

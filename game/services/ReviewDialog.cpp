@@ -1,0 +1,3 @@
+#include "game/services/ReviewDialog.h"
+
+void ReviewDialog::UseForDesktopReviews() {}
