@@ -58,16 +58,17 @@ ChildProcess::Exit ChildProcess::Wait(int pid) {
     do {
         r = waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
-    if (r < 0) return {false, std::string("could not be waited for: ") + std::strerror(errno)};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {true, {}};
-    return {false, WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                                     : "was ended by signal " + std::to_string(WTERMSIG(status))};
+    if (r < 0) return {false, true, std::string("could not be waited for: ") + std::strerror(errno)};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {true, true, {}};
+    return {false, true,
+            WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                              : "was ended by signal " + std::to_string(WTERMSIG(status))};
 }
 
 ChildProcess::Exit ChildProcess::Run(const std::vector<std::string>& argv, bool quiet) {
     std::string error;
     const int pid = Start(argv, &error, quiet);
-    if (pid < 0) return {false, error};
+    if (pid < 0) return {false, false, error};
     return Wait(pid);
 }
 

@@ -15,8 +15,9 @@ namespace engine {
 class ChildProcess {
 public:
     struct Exit {
-        bool ok = false;     // exited with status 0
-        std::string detail;  // empty when ok: "exited with status 2", "was ended by signal 9", …
+        bool ok = false;      // exited with status 0
+        bool started = true;  // false: detail says why it could not start
+        std::string detail;   // empty when ok: "exited with status 2", "was ended by signal 9", …
     };
 
     // The child's pid, or -1 with `*error` (a missing program, no memory).

@@ -194,7 +194,7 @@ void DesktopNotificationService::Run(const Batch& batch) {
     for (const std::vector<std::string>& argv : batch.commands) {
         const ChildProcess::Exit exit = ChildProcess::Run(argv);
         if (exit.ok) continue;
-        if (failed++ == 0) first = argv[0] + " " + exit.detail;
+        if (failed++ == 0) first = exit.started ? argv[0] + " " + exit.detail : exit.detail;
     }
     if (failed > 0)
         LogLater("Reminders: " + first + " (" + std::to_string(failed) + " of " +
