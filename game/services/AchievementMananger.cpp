@@ -96,7 +96,7 @@ namespace {
 // One pack's rule: a set flag reports again; else the cleared last level
 // reports and sets the flag.
 void PackRule(bool complete, PackName pack, const Tolvane::Utils::SceneReference& last, const std::string& id,
-              void (GameController::*setComplete)()) {
+              void (*setComplete)(GameController&)) {
     GameController& game = Game();
     if (complete) {
         Unlock(id);
@@ -104,7 +104,7 @@ void PackRule(bool complete, PackName pack, const Tolvane::Utils::SceneReference
     }
     if (game.CheckLevelCompletion(pack, last)) {
         Unlock(id);
-        (game.*setComplete)();
+        setComplete(game);
     }
 }
 
@@ -112,19 +112,20 @@ void PackRule(bool complete, PackName pack, const Tolvane::Utils::SceneReference
 
 void AchievementMananger::UnlockAchievementCompletePulsatingPack() {
     PackRule(Game().GetCompletedPackPulsating(), PackName::PULSATING, lastPulsatingLevel,
-             GPGSIds::achievement_complete_pulsating_pack(), &GameController::SetPackPulsatingComplete);
+             GPGSIds::achievement_complete_pulsating_pack(), [](GameController& g) { g.SetPackPulsatingComplete(); });
 }
 void AchievementMananger::UnlockAchievementCompleteAcceleratingPack() {
     PackRule(Game().GetCompletedPackAccelerating(), PackName::ACCELERATING, lastAcceleratingLevel,
-             GPGSIds::achievement_complete_accelerating_pack(), &GameController::SetPackAcceleratingComplete);
+             GPGSIds::achievement_complete_accelerating_pack(),
+             [](GameController& g) { g.SetPackAcceleratingComplete(); });
 }
 void AchievementMananger::UnlockAchievementCompleteShiftingPack() {
     PackRule(Game().GetCompletedPackShifting(), PackName::SHIFTING, lastShiftingLevel,
-             GPGSIds::achievement_complete_shifting_pack(), &GameController::SetPackShiftingComplete);
+             GPGSIds::achievement_complete_shifting_pack(), [](GameController& g) { g.SetPackShiftingComplete(); });
 }
 void AchievementMananger::UnlockAchievementCompleteCollapsingPack() {
     PackRule(Game().GetCompletedPackCollapsing(), PackName::COLLAPSING, lastCollapsingLevel,
-             GPGSIds::achievement_complete_collapsing_pack(), &GameController::SetPackCollapsingComplete);
+             GPGSIds::achievement_complete_collapsing_pack(), [](GameController& g) { g.SetPackCollapsingComplete(); });
 }
 
 void AchievementMananger::UnlockAchievementCompleteZarnel() {
