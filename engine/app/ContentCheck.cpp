@@ -28,14 +28,20 @@ std::vector<std::string> PrefabPaths() {
     return paths;
 }
 
-std::vector<ContentCheck::Rule>& Rules() {
-    static std::vector<ContentCheck::Rule> rules;
+std::vector<ContentCheck::SceneRule>& Rules() {
+    static std::vector<ContentCheck::SceneRule> rules;
+    return rules;
+}
+
+std::vector<ContentCheck::BuildRule>& BuildRules() {
+    static std::vector<ContentCheck::BuildRule> rules;
     return rules;
 }
 
 }  // namespace
 
-void ContentCheck::AddRule(Rule rule) { Rules().push_back(std::move(rule)); }
+void ContentCheck::AddSceneRule(SceneRule rule) { Rules().push_back(std::move(rule)); }
+void ContentCheck::AddBuildRule(BuildRule rule) { BuildRules().push_back(std::move(rule)); }
 
 ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     ContentCheckReport report;
@@ -46,7 +52,9 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     }
     for (int i = 0; i < SceneManager::SceneCount(); ++i) {
         ++report.scenes;
-        for (std::string& e : SceneManager::CheckScene(SceneManager::PathOf(i))) report.errors.push_back(std::move(e));
+        const std::string& path = SceneManager::PathOf(i);
+        for (std::string& e : SceneManager::CheckScene(path)) report.errors.push_back(std::move(e));
+        for (const SceneRule& rule : Rules()) rule(path, report.errors);
     }
     // Another build list (a test's) is checked alone: the shipped prefabs name
     // the shipped scenes, which such a list does not hold.
@@ -57,7 +65,7 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
         Prefab::Read(path, errors);
         for (std::string& e : errors) report.errors.push_back(std::move(e));
     }
-    if (Rules().empty()) return report;
+    if (BuildRules().empty()) return report;
     std::vector<std::unique_ptr<ContentTemplate>> read;
     std::vector<const ContentTemplate*> scenes;
     for (int i = 0; i < SceneManager::SceneCount(); ++i) {
@@ -67,7 +75,7 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
         scenes.push_back(scene.get());
         read.push_back(std::move(scene));
     }
-    for (const Rule& rule : Rules()) rule(scenes, report.errors);
+    for (const BuildRule& rule : BuildRules()) rule(scenes, report.errors);
     return report;
 }
 

@@ -24,7 +24,7 @@ const bool kAnswers = GameHooks::AnswersThrough<PlayerAchievements, AchievementM
 // Every level (a scene with a level controller) holds exactly one rule set:
 // the ball, the air fields and the win all report through it.
 const bool kLevelsHoldRules = [] {
-    engine::ContentCheck::AddRule(
+    engine::ContentCheck::AddBuildRule(
         [](const std::vector<const engine::ContentTemplate*>& scenes, std::vector<std::string>& errors) {
             for (const engine::ContentTemplate* scene : scenes) {
                 const int levels = AchievementMananger::CountComponents(*scene, "BasicLevelController");

@@ -45,7 +45,7 @@ const std::string& IdAt(std::size_t index) {
 // The build's configuration is content: the content check reads it when it
 // is there, and asks for it when a scene holds the achievement rules.
 const bool kChecked = [] {
-    engine::ContentCheck::AddRule(
+    engine::ContentCheck::AddBuildRule(
         [](const std::vector<const engine::ContentTemplate*>& scenes, std::vector<std::string>& errors) {
             bool needed = std::filesystem::exists(engine::ContentPaths::Resolve(GPGSIds::kConfigPath));
             for (const engine::ContentTemplate* scene : scenes)

@@ -1,6 +1,6 @@
-// The PULSATING pack as shipped: ten levels at the head of the build list, in
-// order, each naming the next as its successor (the last leads back to the
-// first), each with settings and background assets of its own. A level
+// The PULSATING pack as shipped: ten levels right after the start-up scene and
+// the menu in the build list, in order, each naming the next as its successor
+// (the last leads to the end scene), each with settings and background assets of its own. A level
 // reordered, renumbered, left out of the chain or sharing another's assets
 // fails here; whether each level can be won is the solver's question.
 #include <gtest/gtest.h>
@@ -26,6 +26,9 @@ namespace pulsating_pack {
 namespace {
 
 constexpr int kLevels = 10;
+// Build index of level 1: after the start-up scene (0) and the menu (1).
+constexpr int kFirstIndex = 2;
+constexpr const char* kEndScene = "content/scenes/End.json";
 
 std::string LevelPath(int number) {
     char path[64];
@@ -57,7 +60,8 @@ TEST(PulsatingPack, TheBuildListOpensWithTheTenLevelsInOrder) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
     ASSERT_GE(engine::SceneManager::SceneCount(), kLevels);
-    for (int n = 1; n <= kLevels; ++n) EXPECT_EQ(engine::SceneManager::PathOf(n - 1), LevelPath(n)) << "level " << n;
+    for (int n = 1; n <= kLevels; ++n)
+        EXPECT_EQ(engine::SceneManager::PathOf(kFirstIndex + n - 1), LevelPath(n)) << "level " << n;
     const std::vector<std::string>& persistent = engine::SceneManager::PersistentPrefabs();
     EXPECT_NE(std::find(persistent.begin(), persistent.end(), "content/prefabs/Game.json"), persistent.end())
         << "the game controller is placed before level 1 like before any scene";
@@ -73,7 +77,7 @@ TEST(PulsatingPack, EachLevelNamesTheNextAndOwnsItsAssets) {
         ASSERT_TRUE(fields.is_object()) << "exactly one BasicLevelController";
         EXPECT_EQ(fields.value("pack", ""), "PULSATING");
         EXPECT_EQ(fields.value("levelNumber", 0), n);
-        EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(n == kLevels ? 1 : n + 1));
+        EXPECT_EQ(fields.value("sceneToLoad", ""), n == kLevels ? std::string(kEndScene) : LevelPath(n + 1));
 
         const std::string settings = fields.value("levelSettings", "");
         const std::string background = fields.value("BackgroundInfo", "");
@@ -100,7 +104,7 @@ TEST(PulsatingPack, EveryLevelLoadsWithItsOwnBackground) {
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->pack, PackName::PULSATING);
         EXPECT_EQ(level->levelNumber, n);
-        EXPECT_EQ(level->sceneToLoad.BuildIndex(), n == kLevels ? 0 : n);
+        EXPECT_EQ(level->sceneToLoad.Path(), n == kLevels ? std::string(kEndScene) : LevelPath(n + 1));
         ASSERT_NE(level->levelSettings, nullptr);
         ASSERT_NE(level->backgroundInfo(), nullptr);
         backgrounds.push_back(*level->backgroundInfo());
