@@ -143,23 +143,18 @@ void DesktopNotificationService::HandOver() {
     if (!worker_.joinable()) return;  // kept in memory only
     Batch batch;
     batch.file = options_.file;
-    batch.bytes = ReminderSchedule::Serialize(schedule_);
-    bool timers = options_.timers == Timers::Always;
+    batch.schedule = schedule_;
+    batch.timers = options_.timers == Timers::Always;
     if (options_.timers == Timers::WhenUserSession) {
-        timers = UserSessionExists();
-        if (!timers && !toldNoSession_) {
+        batch.timers = UserSessionExists();
+        if (!batch.timers && !toldNoSession_) {
             toldNoSession_ = true;
             Log::EngineInfo(
                 "Reminders: no systemd user session ($XDG_RUNTIME_DIR/systemd/private); "
                 "kept in the schedule file only");
         }
     }
-    if (timers) {
-        const Instant now = LocalClock::Get().Now();
-        batch.commands.push_back(StopCommand());
-        for (const Reminder& r : schedule_)
-            if (r.utc > now) batch.commands.push_back(StartCommand(r, now));
-    }
+    if (batch.timers) batch.now = LocalClock::Get().Now();
     {
         std::lock_guard lock(mutex_);
         waiting_ = std::move(batch);  // a batch still waiting is older: this one holds all of it
@@ -186,19 +181,23 @@ void DesktopNotificationService::Work() {
 
 void DesktopNotificationService::Run(const Batch& batch) {
     if (!batch.file.empty()) {
-        const FileResult written = AtomicFile::Write(batch.file, batch.bytes);
+        const FileResult written = AtomicFile::Write(batch.file, ReminderSchedule::Serialize(batch.schedule));
         if (!written) LogLater("Reminder schedule not saved: " + written.error);
     }
+    if (!batch.timers) return;
+    std::vector<std::vector<std::string>> commands{StopCommand()};
+    for (const Reminder& r : batch.schedule)
+        if (r.utc > batch.now) commands.push_back(StartCommand(r, batch.now));
     int failed = 0;
     std::string first;
-    for (const std::vector<std::string>& argv : batch.commands) {
+    for (const std::vector<std::string>& argv : commands) {
         const ChildProcess::Exit exit = ChildProcess::Run(argv);
         if (exit.ok) continue;
         if (failed++ == 0) first = exit.started ? argv[0] + " " + exit.detail : exit.detail;
     }
     if (failed > 0)
-        LogLater("Reminders: " + first + " (" + std::to_string(failed) + " of " +
-                 std::to_string(batch.commands.size()) + " commands failed)");
+        LogLater("Reminders: " + first + " (" + std::to_string(failed) + " of " + std::to_string(commands.size()) +
+                 " commands failed)");
 }
 
 void DesktopNotificationService::WaitIdle() {

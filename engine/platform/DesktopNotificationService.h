@@ -91,10 +91,13 @@ public:
     static std::vector<std::string> StartCommand(const Reminder& reminder, Instant now);
 
 private:
+    // What the worker needs to write the file and start the timers; the
+    // text and argv are made there, off the main thread.
     struct Batch {
         std::filesystem::path file;
-        std::string bytes;
-        std::vector<std::vector<std::string>> commands;
+        std::vector<Reminder> schedule;
+        bool timers = false;
+        Instant now;
     };
     void HandOver();
     void Work();
