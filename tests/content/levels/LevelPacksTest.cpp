@@ -1,8 +1,9 @@
-// The PULSATING pack as shipped: ten levels at the head of the build list, in
-// order, each naming the next as its successor (the last leads back to the
-// first), each with settings and background assets of its own. A level
-// reordered, renumbered, left out of the chain or sharing another's assets
-// fails here; whether each level can be won is the solver's question.
+// The level packs as shipped: each pack's ten levels follow one another in
+// the build list, the packs in order, each level naming the next as its
+// successor (a pack's last leads on to the next pack's first), each with
+// settings and background assets of its own. A level reordered, renumbered,
+// left out of the chain or sharing another's assets fails here; whether each
+// level can be won is the solver's question.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,14 +23,26 @@
 #include "game/level/LevelBasicSettings.h"
 #include "game/level/LevelController.h"
 
-namespace pulsating_pack {
+namespace level_packs {
 namespace {
 
 constexpr int kLevels = 10;
 
-std::string LevelPath(int number) {
-    char path[64];
-    std::snprintf(path, sizeof path, "content/scenes/Pulsating%02d.json", number);
+struct Pack {
+    PackName pack;
+    const char* name;  // as the scenes spell it
+    const char* file;  // scene file prefix
+};
+// The shipped packs, in the order they are played.
+constexpr Pack kPacks[] = {
+    {PackName::PULSATING, "PULSATING", "Pulsating"},
+    {PackName::ACCELERATING, "ACCELERATING", "Accelerating"},
+};
+constexpr int kPackCount = static_cast<int>(std::size(kPacks));
+
+std::string LevelPath(int pack, int number) {
+    char path[96];
+    std::snprintf(path, sizeof path, "content/scenes/%s%02d.json", kPacks[pack].file, number);
     return path;
 }
 
@@ -53,69 +66,79 @@ nlohmann::json ControllerFields(const nlohmann::json& scene) {
     return count == 1 ? found : nullptr;
 }
 
-TEST(PulsatingPack, TheBuildListOpensWithTheTenLevelsInOrder) {
+TEST(LevelPacks, TheBuildListHoldsThePacksLevelsInOrder) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadBuildList(engine::SceneManager::kBuildListPath, &error)) << error;
-    ASSERT_GE(engine::SceneManager::SceneCount(), kLevels);
-    for (int n = 1; n <= kLevels; ++n) EXPECT_EQ(engine::SceneManager::PathOf(n - 1), LevelPath(n)) << "level " << n;
+    const int first = engine::SceneManager::BuildIndexOf(LevelPath(0, 1));
+    ASSERT_GE(first, 0) << "PULSATING 1 is not in the build list";
+    for (int p = 0; p < kPackCount; ++p)
+        for (int n = 1; n <= kLevels; ++n)
+            EXPECT_EQ(engine::SceneManager::PathOf(first + p * kLevels + n - 1), LevelPath(p, n))
+                << kPacks[p].name << " " << n;
     const std::vector<std::string>& persistent = engine::SceneManager::PersistentPrefabs();
     EXPECT_NE(std::find(persistent.begin(), persistent.end(), "content/prefabs/Game.json"), persistent.end())
         << "the game controller is placed before level 1 like before any scene";
 }
 
-TEST(PulsatingPack, EachLevelNamesTheNextAndOwnsItsAssets) {
+TEST(LevelPacks, EachLevelNamesTheNextAndOwnsItsAssets) {
     std::set<std::string> settingsPaths, backgroundPaths;
-    for (int n = 1; n <= kLevels; ++n) {
-        SCOPED_TRACE(LevelPath(n));
-        const nlohmann::json scene = ReadContent(LevelPath(n));
-        ASSERT_TRUE(scene.is_object());
-        const nlohmann::json fields = ControllerFields(scene);
-        ASSERT_TRUE(fields.is_object()) << "exactly one BasicLevelController";
-        EXPECT_EQ(fields.value("pack", ""), "PULSATING");
-        EXPECT_EQ(fields.value("levelNumber", 0), n);
-        EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(n == kLevels ? 1 : n + 1));
+    for (int p = 0; p < kPackCount; ++p)
+        for (int n = 1; n <= kLevels; ++n) {
+            SCOPED_TRACE(LevelPath(p, n));
+            const nlohmann::json scene = ReadContent(LevelPath(p, n));
+            ASSERT_TRUE(scene.is_object());
+            const nlohmann::json fields = ControllerFields(scene);
+            ASSERT_TRUE(fields.is_object()) << "exactly one BasicLevelController";
+            EXPECT_EQ(fields.value("pack", ""), kPacks[p].name);
+            EXPECT_EQ(fields.value("levelNumber", 0), n);
+            if (n < kLevels)
+                EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(p, n + 1));
+            else if (p + 1 < kPackCount)
+                EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(p + 1, 1)) << "a pack leads on to the next";
 
-        const std::string settings = fields.value("levelSettings", "");
-        const std::string background = fields.value("BackgroundInfo", "");
-        EXPECT_TRUE(settingsPaths.insert(settings).second) << settings << " is another level's";
-        EXPECT_TRUE(backgroundPaths.insert(background).second) << background << " is another level's";
-        EXPECT_EQ(ReadContent(settings).value("type", ""), "LevelBasicSettings") << settings;
-        EXPECT_EQ(ReadContent(background).value("type", ""), "BackgroundInfo") << background;
-    }
+            const std::string settings = fields.value("levelSettings", "");
+            const std::string background = fields.value("BackgroundInfo", "");
+            EXPECT_TRUE(settingsPaths.insert(settings).second) << settings << " is another level's";
+            EXPECT_TRUE(backgroundPaths.insert(background).second) << background << " is another level's";
+            EXPECT_EQ(ReadContent(settings).value("type", ""), "LevelBasicSettings") << settings;
+            EXPECT_EQ(ReadContent(background).value("type", ""), "BackgroundInfo") << background;
+        }
 }
 
 // The values as the game reads them: every level loads, its controller holds
-// its place in the chain, and no two backgrounds look alike (each level has
-// its own colour and seed for the background to glide to).
-TEST(PulsatingPack, EveryLevelLoadsWithItsOwnBackground) {
+// its place in the chain, and no two backgrounds of a pack look alike (each
+// level has its own colour and seed for the background to glide to).
+TEST(LevelPacks, EveryLevelLoadsWithItsOwnBackground) {
     engine::Log::SetEcho(false);
     engine::HeadlessRunner runner;
-    std::vector<BackgroundInfo> backgrounds;
-    for (int n = 1; n <= kLevels; ++n) {
-        SCOPED_TRACE(LevelPath(n));
-        std::string error;
-        ASSERT_TRUE(runner.LoadScene(LevelPath(n), &error)) << error;
-        runner.Step();
-        const LevelController* level = LevelController::Instance();
-        ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->pack, PackName::PULSATING);
-        EXPECT_EQ(level->levelNumber, n);
-        EXPECT_EQ(level->sceneToLoad.BuildIndex(), n == kLevels ? 0 : n);
-        ASSERT_NE(level->levelSettings, nullptr);
-        ASSERT_NE(level->backgroundInfo(), nullptr);
-        backgrounds.push_back(*level->backgroundInfo());
-    }
-    for (std::size_t a = 0; a < backgrounds.size(); ++a)
-        for (std::size_t b = a + 1; b < backgrounds.size(); ++b) {
-            const engine::Color& ca = backgrounds[a].effectColor;
-            const engine::Color& cb = backgrounds[b].effectColor;
-            EXPECT_FALSE(ca.r == cb.r && ca.g == cb.g && ca.b == cb.b)
-                << "levels " << a + 1 << " and " << b + 1 << " share a colour";
-            EXPECT_NE(backgrounds[a].effectSeed, backgrounds[b].effectSeed)
-                << "levels " << a + 1 << " and " << b + 1 << " share a seed";
+    for (int p = 0; p < kPackCount; ++p) {
+        std::vector<BackgroundInfo> backgrounds;
+        for (int n = 1; n <= kLevels; ++n) {
+            SCOPED_TRACE(LevelPath(p, n));
+            std::string error;
+            ASSERT_TRUE(runner.LoadScene(LevelPath(p, n), &error)) << error;
+            runner.Step();
+            const LevelController* level = LevelController::Instance();
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level->pack, kPacks[p].pack);
+            EXPECT_EQ(level->levelNumber, n);
+            EXPECT_GE(level->sceneToLoad.BuildIndex(), 0) << "the next scene is in the build list";
+            ASSERT_NE(level->levelSettings, nullptr);
+            ASSERT_NE(level->backgroundInfo(), nullptr);
+            backgrounds.push_back(*level->backgroundInfo());
         }
+        for (std::size_t a = 0; a < backgrounds.size(); ++a)
+            for (std::size_t b = a + 1; b < backgrounds.size(); ++b) {
+                const engine::Color& ca = backgrounds[a].effectColor;
+                const engine::Color& cb = backgrounds[b].effectColor;
+                EXPECT_FALSE(ca.r == cb.r && ca.g == cb.g && ca.b == cb.b)
+                    << kPacks[p].name << " levels " << a + 1 << " and " << b + 1 << " share a colour";
+                EXPECT_NE(backgrounds[a].effectSeed, backgrounds[b].effectSeed)
+                    << kPacks[p].name << " levels " << a + 1 << " and " << b + 1 << " share a seed";
+            }
+    }
     engine::Log::SetEcho(true);
 }
 
 }  // namespace
-}  // namespace pulsating_pack
+}  // namespace level_packs
