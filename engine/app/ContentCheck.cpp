@@ -26,7 +26,14 @@ std::vector<std::string> PrefabPaths() {
     return paths;
 }
 
+std::vector<ContentCheck::SceneRule>& Rules() {
+    static std::vector<ContentCheck::SceneRule> rules;
+    return rules;
+}
+
 }  // namespace
+
+void ContentCheck::AddSceneRule(SceneRule rule) { Rules().push_back(std::move(rule)); }
 
 ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     ContentCheckReport report;
@@ -37,7 +44,9 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     }
     for (int i = 0; i < SceneManager::SceneCount(); ++i) {
         ++report.scenes;
-        for (std::string& e : SceneManager::CheckScene(SceneManager::PathOf(i))) report.errors.push_back(std::move(e));
+        const std::string& path = SceneManager::PathOf(i);
+        for (std::string& e : SceneManager::CheckScene(path)) report.errors.push_back(std::move(e));
+        for (const SceneRule& rule : Rules()) rule(path, report.errors);
     }
     // Another build list (a test's) is checked alone: the shipped prefabs name
     // the shipped scenes, which such a list does not hold.

@@ -9,6 +9,12 @@
 // template that no scene places yet (a pooled effect, a level object in the
 // making) would otherwise wait for the first scene that uses it to show its
 // faults. Another build list (a test's) is checked by its scenes alone.
+//
+// Rules that reach across files (a menu button naming a level of another
+// pack) are added by the game from static initialisers (AddSceneRule): each
+// runs on every scene of the build list, after the build list is read, and
+// appends its faults in the same form.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,11 @@ struct ContentCheckReport {
 
 class ContentCheck {
 public:
+    // Called with each scene's content path; appends "file: …: why" lines.
+    using SceneRule = std::function<void(const std::string& scenePath, std::vector<std::string>& errors)>;
+    // Process-wide, like the type registry; add from static initialisers.
+    static void AddSceneRule(SceneRule rule);
+
     // Reads the build list at `buildList` (a content path) and checks all.
     static ContentCheckReport Run(const std::string& buildList);
 };

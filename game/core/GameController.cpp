@@ -84,12 +84,16 @@ void GameController::MendCurrentLevel() {
         return;
     }
     const int current = gameState_->currentLevel;
-    const bool playable = current >= 0 && current < engine::SceneManager::SceneCount() &&
-                          current != mainMenu.BuildIndex() && current != endScene.BuildIndex();
+    const bool playable = IsLevel(current);
     if (playable) return;
     engine::Log::Warning("Warning: Saved level " + std::to_string(current) +
                          " is not a level of the game, continuing at the first level.");
     gameState_->currentLevel = first;
+}
+
+bool GameController::IsLevel(int buildIndex) const {
+    return buildIndex >= 0 && buildIndex < engine::SceneManager::SceneCount() && buildIndex != kStartupScene &&
+           buildIndex != mainMenu.BuildIndex() && buildIndex != endScene.BuildIndex();
 }
 
 void GameController::WarmPool() {

@@ -63,6 +63,11 @@ public:
     static const Tolvane::Utils::SaveData& gameState() { return *gameState_; }
 
     // ---- levels and scenes ----
+    // The build index of the start-up scene (docs/content.md: the layout).
+    static constexpr int kStartupScene = 0;
+    // Whether "continue" may open the scene: in the build list and not the
+    // start-up scene, the menu or the end scene.
+    bool IsLevel(int buildIndex) const;
     // Saves and opens `scene`. The menu and the end scene store the first
     // level as the current one (continue always opens a playable level) but
     // are still opened. A scene outside the build list is refused: nothing

@@ -1,6 +1,7 @@
 // The level packs as shipped: each pack's ten levels follow one another in
 // the build list, the packs in order, each level naming the next as its
-// successor (a pack's last leads on to the next pack's first), each with
+// successor (a pack's last leads on to the next pack's first, the last
+// pack's to the end scene), each with
 // settings and background assets of its own. A level reordered, renumbered,
 // left out of the chain or sharing another's assets fails here; whether each
 // level can be won is the solver's question.
@@ -39,6 +40,7 @@ constexpr Pack kPacks[] = {
     {PackName::ACCELERATING, "ACCELERATING", "Accelerating"},
 };
 constexpr int kPackCount = static_cast<int>(std::size(kPacks));
+constexpr const char* kEndScene = "content/scenes/End.json";
 
 std::string LevelPath(int pack, int number) {
     char path[96];
@@ -93,8 +95,9 @@ TEST(LevelPacks, EachLevelNamesTheNextAndOwnsItsAssets) {
             EXPECT_EQ(fields.value("levelNumber", 0), n);
             if (n < kLevels)
                 EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(p, n + 1));
-            else if (p + 1 < kPackCount)
-                EXPECT_EQ(fields.value("sceneToLoad", ""), LevelPath(p + 1, 1)) << "a pack leads on to the next";
+            else
+                EXPECT_EQ(fields.value("sceneToLoad", ""), p + 1 < kPackCount ? LevelPath(p + 1, 1) : kEndScene)
+                    << "a pack leads on to the next, the last to the end scene";
 
             const std::string settings = fields.value("levelSettings", "");
             const std::string background = fields.value("BackgroundInfo", "");

@@ -112,8 +112,9 @@ TEST_F(ZarnelBinary, AHeadlessRunEndsWithOneJsonLine) {
     const nlohmann::json line = r.Line();
     ASSERT_TRUE(line.is_object()) << r.out;
     EXPECT_EQ(line["frames"], 30);
-    EXPECT_EQ(line["scene"], "content/scenes/Pulsating01.json");
-    EXPECT_EQ(line["buildIndex"], 0);
+    // A start without arguments opens the start-up scene (build index 0),
+    // which goes on to the main menu (1) by itself.
+    EXPECT_TRUE(line["buildIndex"] == 0 || line["buildIndex"] == 1) << line;
     EXPECT_EQ(line["seconds"], 0.5);
     EXPECT_EQ(line["seed"], 9);
     EXPECT_TRUE(line["stats"]["cpuFrameMs"].contains("p99"));
@@ -191,7 +192,8 @@ TEST_F(ZarnelBinary, ARecordedReplayPlaysBackAndATamperedOneFails) {
               R"("seed":5,"frames":0,"touches":[{"frame":4,"finger":0,"phase":"Began","x":540,"y":400},)"
               R"({"frame":4,"finger":0,"phase":"Ended","x":500,"y":300}]})";
     }
-    Result rec = Run({"--headless", "--replay", Path("in.json"), "--record", Path("rec.json")});
+    const char* demo = "tests/content/fixtures/demo/build.json";  // the demo is not a shipped scene
+    Result rec = Run({"--headless", "--build-list", demo, "--replay", Path("in.json"), "--record", Path("rec.json")});
     ASSERT_EQ(rec.status, 0) << rec.err;
     EXPECT_EQ(rec.Line()["frames"], 305);  // 300 frames after the frame of the last touch
 
@@ -202,13 +204,13 @@ TEST_F(ZarnelBinary, ARecordedReplayPlaysBackAndATamperedOneFails) {
     ASSERT_EQ(replay->touches.size(), 2u);
     ASSERT_TRUE(replay->stateHash);
 
-    Result play = Run({"--headless", "--replay", Path("rec.json")});
+    Result play = Run({"--headless", "--build-list", demo, "--replay", Path("rec.json")});
     EXPECT_EQ(play.status, 0) << play.err;
     EXPECT_EQ(play.Line()["hashMatch"], true);
 
     replay->stateHash = ~*replay->stateHash;
     ASSERT_TRUE(replay->Save(Path("bad.json"), &error)) << error;
-    Result bad = Run({"--headless", "--replay", Path("bad.json")});
+    Result bad = Run({"--headless", "--build-list", demo, "--replay", Path("bad.json")});
     EXPECT_EQ(bad.status, 3);
     EXPECT_EQ(bad.Line()["hashMatch"], false);
     EXPECT_NE(bad.err.find("does not repeat"), std::string::npos) << bad.err;

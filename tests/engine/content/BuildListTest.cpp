@@ -9,7 +9,13 @@ TEST_F(ShippedContent, EverySceneInTheBuildListChecksClean) {
     std::string error;
     ASSERT_TRUE(SceneManager::LoadBuildList(SceneManager::kBuildListPath, &error)) << error;
     ASSERT_GE(SceneManager::SceneCount(), 1);
-    EXPECT_EQ(SceneManager::PathOf(0), "content/scenes/Pulsating01.json") << "a start without arguments opens level 1";
+    // The layout docs/content.md states: the build indices the save file and the menu's fallbacks use.
+    EXPECT_EQ(SceneManager::PathOf(0), "content/scenes/Start.json")
+        << "a start without arguments opens the start-up scene";
+    EXPECT_EQ(SceneManager::PathOf(1), "content/scenes/MainMenu.json");
+    EXPECT_EQ(SceneManager::PathOf(2), "content/scenes/Pulsating01.json");
+    EXPECT_EQ(SceneManager::PathOf(SceneManager::SceneCount() - 1), "content/scenes/End.json");
+    EXPECT_LT(SceneManager::BuildIndexOf("content/scenes/Demo.json"), 0) << "the demo scenes are not shipped";
     for (int i = 0; i < SceneManager::SceneCount(); ++i) {
         const std::string& path = SceneManager::PathOf(i);
         EXPECT_TRUE(path.starts_with("content/scenes/")) << path;
@@ -18,8 +24,9 @@ TEST_F(ShippedContent, EverySceneInTheBuildListChecksClean) {
     }
 }
 
+// The demo scenes have a build list of their own.
 TEST_F(ShippedContent, TheDemoSceneLoadsByBuildIndex) {
-    ASSERT_TRUE(SceneManager::LoadBuildList());
+    ASSERT_TRUE(SceneManager::LoadBuildList("tests/content/fixtures/demo/build.json"));
     const int index = SceneManager::BuildIndexOf("content/scenes/Demo.json");
     ASSERT_GE(index, 0);
     SceneManager::LoadScene(index);

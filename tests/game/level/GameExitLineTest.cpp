@@ -76,14 +76,14 @@ protected:
 
 TEST_F(GameExitLine, AHeadlessRunReportsTheCurrentLevelAndTheSaveFile) {
     int status = 0;
-    const nlohmann::json line = Run(
-        {"--headless", "--frames", "5", "--scene", "content/scenes/Demo.json", "--data-dir", (dir_ / "data").string()},
-        status);
+    const nlohmann::json line = Run({"--headless", "--frames", "5", "--scene", "content/scenes/MainMenu.json",
+                                     "--data-dir", (dir_ / "data").string()},
+                                    status);
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(line.is_object()) << line;
     // A number, not null: the game controller of the persistent prefab ran.
     ASSERT_TRUE(line.contains("currentLevel")) << line;
-    EXPECT_EQ(line["currentLevel"], 0) << "a new game starts at the first level, the demo for now";
+    EXPECT_EQ(line["currentLevel"], 2) << "a new game starts at the first level, PULSATING 1 at build index 2";
     ASSERT_TRUE(line["saveFile"].is_string()) << line;
     const fs::path save = line["saveFile"].get<std::string>();
     EXPECT_EQ(save.filename(), "ZarnelSave.dat");
