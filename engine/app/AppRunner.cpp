@@ -22,6 +22,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/DesktopNotificationService.h"
+#include "engine/platform/LocalGameServices.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
@@ -165,6 +167,13 @@ int AppRunner::Run(const RunPlan& plan) {
         Session session(so);
         LaunchOptions::SetCurrent(plan.launch);
         AppInfo::SetDevelopmentRun(plan.debug);
+        // The player's platform services: progress and the reminder
+        // schedule in their files, real timers only with a window.
+        GameServices::Use(std::make_unique<LocalGameServices>(LocalGameServices::DefaultFile()));
+        NotificationService::Use(std::make_unique<DesktopNotificationService>(
+            DesktopNotificationService::Options{plan.headless ? DesktopNotificationService::Timers::Off
+                                                              : DesktopNotificationService::Timers::WhenUserSession,
+                                                DesktopNotificationService::DefaultFile()}));
         if (!plan.headless) {
             bool noDisplay = false;
             window = AppWindow::Open(plan.width, plan.height, &error, &noDisplay);

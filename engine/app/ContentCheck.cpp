@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/content/ContentTemplate.h"
 #include "engine/content/Prefab.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 
 namespace engine {
@@ -31,9 +33,15 @@ std::vector<ContentCheck::SceneRule>& Rules() {
     return rules;
 }
 
+std::vector<ContentCheck::BuildRule>& BuildRules() {
+    static std::vector<ContentCheck::BuildRule> rules;
+    return rules;
+}
+
 }  // namespace
 
 void ContentCheck::AddSceneRule(SceneRule rule) { Rules().push_back(std::move(rule)); }
+void ContentCheck::AddBuildRule(BuildRule rule) { BuildRules().push_back(std::move(rule)); }
 
 ContentCheckReport ContentCheck::Run(const std::string& buildList) {
     ContentCheckReport report;
@@ -57,6 +65,17 @@ ContentCheckReport ContentCheck::Run(const std::string& buildList) {
         Prefab::Read(path, errors);
         for (std::string& e : errors) report.errors.push_back(std::move(e));
     }
+    if (BuildRules().empty()) return report;
+    std::vector<std::unique_ptr<ContentTemplate>> read;
+    std::vector<const ContentTemplate*> scenes;
+    for (int i = 0; i < SceneManager::SceneCount(); ++i) {
+        std::vector<std::string> errors;
+        std::unique_ptr<ContentTemplate> scene = SceneLoader::ParseScene(SceneManager::PathOf(i), errors);
+        if (!scene || !errors.empty()) continue;  // reported above
+        scenes.push_back(scene.get());
+        read.push_back(std::move(scene));
+    }
+    for (const BuildRule& rule : BuildRules()) rule(scenes, report.errors);
     return report;
 }
 

@@ -13,12 +13,17 @@
 // Rules that reach across files (a menu button naming a level of another
 // pack) are added by the game from static initialisers (AddSceneRule): each
 // runs on every scene of the build list, after the build list is read, and
-// appends its faults in the same form.
+// appends its faults in the same form. Rules over the shipped build as a
+// whole (its configuration files, what every level must hold) are added the
+// same way with AddBuildRule; they run for the shipped build list only,
+// after everything else, and see every scene that read without a fault.
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ContentTemplate;
 
 struct ContentCheckReport {
     int scenes = 0;
@@ -32,6 +37,12 @@ public:
     using SceneRule = std::function<void(const std::string& scenePath, std::vector<std::string>& errors)>;
     // Process-wide, like the type registry; add from static initialisers.
     static void AddSceneRule(SceneRule rule);
+
+    // Called once with every scene of the shipped build list that read
+    // without a fault.
+    using BuildRule =
+        std::function<void(const std::vector<const ContentTemplate*>& scenes, std::vector<std::string>& errors)>;
+    static void AddBuildRule(BuildRule rule);
 
     // Reads the build list at `buildList` (a content path) and checks all.
     static ContentCheckReport Run(const std::string& buildList);

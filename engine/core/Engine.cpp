@@ -47,6 +47,9 @@ int Engine::RunFrame() {
     return steps;
 }
 
-void Engine::ApplicationPause(bool paused) { World::Get().RunApplicationPause(paused); }
+void Engine::ApplicationPause(bool paused) {
+    World::Get().RunApplicationPause(paused);
+    EachSystem(systems_, [&](FrameSystem* s) { s->ApplicationPause(paused); });
+}
 
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     virtual void AdvanceAnimators() {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // The application went to the background (true) or came back, after
+    // the components heard it.
+    virtual void ApplicationPause(bool /*paused*/) {}
 };
 
 class Engine {
@@ -35,6 +38,7 @@ public:
     void RemoveSystem(FrameSystem* system);
     // One whole frame. Returns the number of fixed steps it ran.
     int RunFrame();
+    // Every active component's OnApplicationPause, then every system's.
     void ApplicationPause(bool paused);
 
 private:

@@ -1,20 +1,11 @@
 #include "engine/platform/UrlOpener.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
+#include "engine/platform/ChildProcess.h"
 #include "engine/platform/MainThreadQueue.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -129,53 +120,17 @@ bool DesktopUrlOpener::Launch(const std::string& url) {
 }
 
 int DesktopUrlOpener::Spawn(const std::vector<std::string>& argv, std::string* error) {
-    if (argv.empty()) {
-        if (error) *error = "nothing to run";
-        return -1;
-    }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The launcher and the browser it starts never read the game's terminal.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A signal the game blocks or ignores (SIGPIPE) must not stay so in the
-    // browser: ignored signals survive exec.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (error) *error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-        return -1;
-    }
+    const int pid = ChildProcess::Start(argv, error);
+    if (pid < 0) return -1;
     // xdg-open may live as long as the browser it starts: wait for it off
     // the main thread, so it never lingers as a zombie.
     std::thread([pid, program = argv[0]] {
-        int status = 0;
-        pid_t r;
-        do {
-            r = waitpid(pid, &status, 0);
-        } while (r < 0 && errno == EINTR);
-        if (r < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
-        const std::string how = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                                                  : "was ended by signal " + std::to_string(WTERMSIG(status));
-        MainThreadQueue::Get().Post([program, how] { Log::EngineWarning("opening a link: " + program + " " + how); });
+        const ChildProcess::Exit exit = ChildProcess::Wait(pid);
+        if (exit.ok) return;
+        MainThreadQueue::Get().Post(
+            [program, how = exit.detail] { Log::EngineWarning("opening a link: " + program + " " + how); });
     }).detach();
-    return static_cast<int>(pid);
+    return pid;
 }
 
 }  // namespace engine

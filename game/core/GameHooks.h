@@ -4,11 +4,21 @@
 // services, the reminders); the level flow's win sound goes through the
 // sound player's hook too. Each is a small interface the
 // component implements; the controller looks the implementer up when it
-// needs it, among the live components of the loaded scenes, switched-off
-// ones included (the audio manager and the level controller answered while
-// switched off when the controller held them by class), and skips the call
-// when there is none. So game/core stays the floor: nothing here, nor in
-// the controller, knows their classes.
+// needs it and skips the call when there is none. So game/core stays the
+// floor: nothing here, nor in the controller, knows their classes.
+//
+// How a hook is found (Find): a component class that answers a hook through
+// its class-wide instance (a single-instance component: the achievement
+// rules, the review prompt, the game services, the reminders, the
+// background) says so once, from its own .cpp, with
+// GameHooks::AnswersThrough<Hook, T>(); then that instance answers every
+// call, so every caller reaches the same one and the single-instance rule
+// (a second copy destroys itself, or both) holds for all of them. Hooks no
+// class answers that way — and stand-ins of tests and tools, where the
+// class-wide instance gives none — resolve to the first live component
+// implementing the hook, switched-off ones included (the audio manager and
+// the level controller answered while switched off when the controller held
+// them by class).
 //
 // Main thread only.
 #include <string_view>
@@ -61,9 +71,25 @@ public:
 
 namespace GameHooks {
 
-// The first live component implementing the hook; null when none.
+template <typename Hook>
+struct ClassInstance {
+    // Written once by a static initialiser, read-only afterwards.
+    inline static Hook* (*lookup)() = nullptr;
+};
+
+// Makes T's class-wide instance (T::Instance()) the answer to Hook. Returns
+// true so a .cpp can call it from a static initialiser.
+template <typename Hook, typename T>
+bool AnswersThrough() {
+    ClassInstance<Hook>::lookup = []() -> Hook* { return T::Instance(); };
+    return true;
+}
+
+// The implementer of the hook, as above; null when none.
 template <typename Hook>
 Hook* Find() {
+    if (auto* lookup = ClassInstance<Hook>::lookup)
+        if (Hook* answer = lookup()) return answer;
     return engine::World::Get().FindObjectOfType<Hook>(true);
 }
 

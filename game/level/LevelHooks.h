@@ -2,15 +2,15 @@
 // LevelHooks: what the level flow asks of components that live elsewhere
 // (the background manager, the achievement rules, the review prompt). Each
 // is a small interface that component implements; the flow looks the
-// implementer up when it needs it, among the active components of the loaded
-// scenes (the persistent ones included), and skips the call when there is
-// none. So a level plays the same whether or not those components are in
-// the build yet, and nothing here knows their classes.
+// implementer up when it needs it (GameHooks::Find: the implementing class's
+// class-wide instance, see game/core/GameHooks.h), and skips the call when
+// there is none. So a level plays the same whether or not those components
+// are in its scene, and nothing here knows their classes.
 //
 // Main thread only.
 #include <cstdint>
 
-#include "engine/core/World.h"
+#include "game/core/GameHooks.h"
 
 struct BackgroundInfo;
 
@@ -43,10 +43,10 @@ public:
 
 namespace LevelHooks {
 
-// The first active, enabled component implementing the hook; null when none.
+// The component answering the hook; null when none.
 template <typename Hook>
 Hook* Find() {
-    return engine::World::Get().FindObjectOfType<Hook>();
+    return GameHooks::Find<Hook>();
 }
 
 }  // namespace LevelHooks

@@ -2,10 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SessionState.h"
 #include "engine/core/World.h"
 #include "game/atmosphere/AudioManager.h"
 #include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
 #include "game/level/LevelController.h"
 #include "game/objects/AirFieldAchievements.h"
 
@@ -17,16 +17,7 @@ ZARNEL_REGISTER(AirThingController, "AirThingController") {
         .Method("StopAudio", &AirThingController::StopAudio);
 }
 
-AirFieldAchievements* AirFieldAchievements::Find() {
-    static engine::SessionValue<engine::Ref<engine::Component>> keptValue;
-    engine::Ref<engine::Component>& kept = *keptValue;
-    if (engine::Component* c = kept.Get())
-        if (auto* rules = dynamic_cast<AirFieldAchievements*>(c)) return rules;
-    kept.Reset();
-    AirFieldAchievements* found = engine::World::Get().FindObjectOfType<AirFieldAchievements>(true);
-    if (found) kept = dynamic_cast<engine::Component*>(found);
-    return found;
-}
+AirFieldAchievements* AirFieldAchievements::Find() { return GameHooks::Find<AirFieldAchievements>(); }
 
 void AirThingController::Start() {
     col = GetComponent<engine::Collider2D>();

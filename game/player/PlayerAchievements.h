@@ -3,10 +3,10 @@
 // it has counted a fling, a bounce, a death or a colour change. The scene's
 // achievement rules component implements it.
 //
-// Find() looks the scene's rules up at each call and keeps the one found
-// until its object is gone; a scene without them (a test, a demo) has none
-// and the report is skipped. The counting itself (GameController) never
-// depends on it. Inactive objects count. Main thread only.
+// Find() gives the scene's rules through their class-wide instance
+// (GameHooks::Find), the one the level flow and the air fields reach too; a
+// scene without them (a test, a demo) has none and the report is skipped.
+// The counting itself (GameController) never depends on it. Main thread only.
 class PlayerAchievements {
 public:
     virtual ~PlayerAchievements() = default;

@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SessionState.h"
 #include "engine/core/World.h"
+#include "game/core/GameHooks.h"
 #include "game/player/MovesDisplay.h"
 #include "game/player/PlayerAchievements.h"
 
@@ -29,7 +30,6 @@ MovesDisplay* MovesDisplay::Find() {
     return FindImplementation<MovesDisplay>(*kept);
 }
 
-PlayerAchievements* PlayerAchievements::Find() {
-    static engine::SessionValue<engine::Ref<engine::Component>> kept;
-    return FindImplementation<PlayerAchievements>(*kept);
-}
+// The scene's achievement rules, through their class-wide instance (the
+// same one the level flow and the air fields reach).
+PlayerAchievements* PlayerAchievements::Find() { return GameHooks::Find<PlayerAchievements>(); }
