@@ -16,13 +16,16 @@
 //
 // Lifetime: a routine belongs to the component that started it and stops
 // when that component is destroyed or its object deactivated, or by
-// StopRoutine. A member routine also remembers its own object (C++ hands the
-// promise the implicit object parameter; for a free function the first
-// argument, when it is an engine Object): it stops when that object is
-// destroyed too, whoever runs it, so a coroutine never resumes into a
-// destroyed object. An exception escaping a routine is logged with the
-// object's name and ends that routine only.
+// StopRoutine. A routine also remembers every engine object its code runs
+// on: a member routine's own object (C++ hands the promise the implicit
+// object parameter) and every parameter that is an engine Object, by
+// reference or pointer. It stops when any of them is destroyed, whoever runs
+// it, and is not started at all when one is already gone, so a coroutine
+// never runs into a destroyed object. An exception escaping a routine is
+// logged with the object's name and ends that routine only.
+#include <array>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -56,14 +59,19 @@ struct WaitState {
 class Routine {
 public:
     struct promise_type {
+        // Engine objects a routine may name among its parameters; more is a
+        // compile error, not a silent gap.
+        static constexpr std::size_t kMaxObjects = 4;
+
         promise_type() = default;
-        // Member routines (and free functions whose first parameter is an
-        // engine Object) remember that object.
-        template <typename Self, typename... Args>
-        explicit promise_type(Self& self, Args&&...) {
-            if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<Self>>) {
-                methodOwner = static_cast<const Object&>(self).Id();
-            }
+        // Member routines hand the promise their object first; every
+        // parameter that is an engine Object (by reference or by pointer)
+        // is remembered, so the routine ends with any of them.
+        template <typename... Args>
+        explicit promise_type(const Args&... args) {
+            static_assert((std::size_t{IsObjectParam<Args>()} + ... + 0) <= kMaxObjects,
+                          "a routine names more engine objects than it can watch");
+            (Remember(args), ...);
         }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -72,8 +80,31 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        ObjectId methodOwner;
+        // The objects the routine's code runs on; it must not resume once one is gone.
+        std::array<ObjectId, kMaxObjects> objects{};
+        std::uint8_t objectCount = 0;
         WaitState wait;
+
+    private:
+        template <typename T>
+        static constexpr bool IsObjectParam() {
+            using U = std::remove_cvref_t<T>;
+            if constexpr (std::is_pointer_v<U>)
+                return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<U>>>;
+            else
+                return std::is_base_of_v<Object, U>;
+        }
+        template <typename T>
+        void Remember(const T& arg) {
+            if constexpr (IsObjectParam<T>()) {
+                const Object* object = nullptr;
+                if constexpr (std::is_pointer_v<std::remove_cvref_t<T>>)
+                    object = arg;
+                else
+                    object = &static_cast<const Object&>(arg);
+                if (object) objects[objectCount++] = object->Id();
+            }
+        }
     };
 
     Routine() = default;

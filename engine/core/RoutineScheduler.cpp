@@ -41,6 +41,13 @@ void LogRoutineException(ObjectId owner) {
         who = "'" + c->gameObject().name + "' (" + c->Type().name + ")";
     Log::EngineError("Exception in a routine of " + who + ": " + what);
 }
+
+// Whether every object the routine's code runs on is still there.
+bool ObjectsAlive(const Routine::promise_type& promise) {
+    for (std::uint8_t i = 0; i < promise.objectCount; ++i)
+        if (!Object::Resolve(promise.objects[i])) return false;
+    return true;
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() { LogRoutineException(g_currentOwner); }
@@ -55,6 +62,13 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, bool is
     if (!owner.gameObject().activeInHierarchy() || !owner.IsAlive()) {
         Log::EngineWarning("Routine couldn't be started because the game object '" + owner.gameObject().name +
                            "' is inactive");
+        h.destroy();
+        return {};
+    }
+    // A routine made earlier for an object destroyed since would run its
+    // first steps on freed memory.
+    if (!ObjectsAlive(h.promise())) {
+        Log::EngineWarning("Routine couldn't be started because an object it runs on is destroyed");
         h.destroy();
         return {};
     }
@@ -98,8 +112,7 @@ void RoutineScheduler::StopAllOf(ObjectId owner, bool invokesOnly) {
 bool RoutineScheduler::OwnerAlive(const Slot& s) const {
     auto* c = static_cast<Component*>(Object::Resolve(s.owner));
     if (!c || !c->gameObject().activeInHierarchy()) return false;
-    const ObjectId self = s.handle.promise().methodOwner;
-    return self.IsNull() || Object::Resolve(self) != nullptr;
+    return ObjectsAlive(s.handle.promise());
 }
 
 bool RoutineScheduler::WaitIsOver(const WaitState& w) const {

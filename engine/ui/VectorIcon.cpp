@@ -247,6 +247,22 @@ void Check(Painter& p) {
     p.Stroke(tick, 0.15f, true);
 }
 
+void Reload(Painter& p) {
+    // A ring open at the top right, turning anticlockwise into its arrow head.
+    constexpr float kRadius = 0.3f, kFrom = 100.f, kTurn = 285.f;
+    constexpr std::size_t kPoints = 17;
+    std::array<glm::vec2, kPoints> arc;
+    for (std::size_t k = 0; k < kPoints; ++k)
+        arc[k] = Polar(kFrom + kTurn * static_cast<float>(k) / static_cast<float>(kPoints - 1), kRadius);
+    p.Stroke(arc, 0.12f, false);
+    // The head stands on the arc's flat end: base across the ring, tip along the turn.
+    const glm::vec2 end = arc[kPoints - 1];
+    const glm::vec2 radial = end / kRadius;
+    const glm::vec2 along(-radial.y, radial.x);
+    const glm::vec2 head[] = {end - 0.16f * radial, end + 0.16f * radial, end + 0.2f * along};
+    p.Polygon(head, end + 0.07f * along);
+}
+
 void Star(Painter& p) {
     // Five points, one straight up; lowered so the points' span (0.5 up,
     // 0.405 down) is centred in the square.
@@ -305,6 +321,9 @@ void DrawIcon(DrawList& list, const Material& material, const glm::mat4& model, 
             break;
         case IconShape::Star:
             Star(p);
+            break;
+        case IconShape::Reload:
+            Reload(p);
             break;
         case IconShape::Check:
             Check(p);

@@ -1,6 +1,6 @@
 #pragma once
 // Vector icons: the game's symbols (hand, lock, pause, skip, play, back,
-// settings, star, check), built from geometry into the draw list, so they
+// settings, star, check, reload), built from geometry into the draw list, so they
 // are crisp at any size and the game ships no bitmaps.
 //
 // Each icon is designed in a unit square (-0.5..0.5, y up) and drawn into a
@@ -20,7 +20,7 @@ namespace engine {
 class DrawList;
 class Material;
 
-enum class IconShape { None, Hand, Lock, Pause, Skip, Play, Back, Settings, Star, Check };
+enum class IconShape { None, Hand, Lock, Pause, Skip, Play, Back, Settings, Star, Check, Reload };
 
 // `pixel`: the size of one drawable pixel in local units (the fringe width).
 void DrawIcon(DrawList& list, const Material& material, const glm::mat4& model, IconShape icon, glm::vec2 center,
@@ -32,4 +32,4 @@ ZARNEL_ENUM(engine::IconShape, {"None", engine::IconShape::None}, {"Hand", engin
             {"Lock", engine::IconShape::Lock}, {"Pause", engine::IconShape::Pause}, {"Skip", engine::IconShape::Skip},
             {"Play", engine::IconShape::Play}, {"Back", engine::IconShape::Back},
             {"Settings", engine::IconShape::Settings}, {"Star", engine::IconShape::Star},
-            {"Check", engine::IconShape::Check});
+            {"Check", engine::IconShape::Check}, {"Reload", engine::IconShape::Reload});

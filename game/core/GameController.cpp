@@ -166,7 +166,25 @@ void GameController::ReloadScene() {
     engine::Log::Info("Reloaded Current Scene");
 }
 
+namespace {
+// Clears the busy flag however the return ends: done, or stopped with its
+// runner (the pause menu's scene). A Ref, as the controller may go first.
+struct ReturnToMenuFlag {
+    engine::Ref<GameController> gc;
+    bool* flag;
+    ~ReturnToMenuFlag() {
+        if (gc) *flag = false;
+    }
+};
+}  // namespace
+
 engine::Routine GameController::ReturnMenuCoroutine() {
+    if (returningToMenu_) {
+        engine::Log::Info("Already returning to the Main Menu.");
+        co_return;
+    }
+    returningToMenu_ = true;
+    const ReturnToMenuFlag busy{engine::Ref<GameController>(this), &returningToMenu_};
     SaveSystem::SaveGame(*gameState_);
     leavingLevel = true;
     engine::Log::Info("Starting to return to Main Menu.");

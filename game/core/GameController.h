@@ -75,8 +75,10 @@ public:
     void LoadLevel(const Tolvane::Utils::SceneReference& scene);
     void ReloadScene();
     // Saves, plays the level's end routine (when there is a level) and opens
-    // the main menu. The caller starts it.
+    // the main menu. The caller starts it. While one runs, another started
+    // does nothing (a second press would open the menu under the first).
     engine::Routine ReturnMenuCoroutine();
+    bool returningToMenu() const { return returningToMenu_; }
     void SetCurrentLevel(std::int32_t buildIndex);
     std::int32_t GetCurrentLevel() const;
     void AddLevelCompleted(PackName pack, const engine::SceneInfo& scene);
@@ -154,4 +156,5 @@ private:
     // mode without making one).
     inline static engine::SessionRef<GameController> live_;
     bool hPFA = false;
+    bool returningToMenu_ = false;
 };

@@ -336,6 +336,77 @@ TEST_F(Routines, AMemberRoutineRunOnAnotherComponentEndsWithItsOwnObject) {
     EXPECT_EQ(ticks, 2);
 }
 
+// However a routine is handed the component it runs on — second parameter,
+// pointer, its object, a static helper — it ends when that component goes,
+// and one made before the component went is never started. Each body
+// writes through its target, so a resumption into freed memory is an ASan
+// report, not a quiet pass.
+Routine TouchByRef(int* ticks, CoreProbe& target) {
+    for (;;) {
+        ++*ticks;
+        target.label = "touched";
+        co_await engine::NextFrame();
+    }
+}
+Routine TouchByPointer(int* ticks, CoreProbe* target) {
+    for (;;) {
+        ++*ticks;
+        target->label = "touched";
+        co_await engine::NextFrame();
+    }
+}
+Routine TouchObject(int* ticks, engine::GameObject* object) {
+    for (;;) {
+        ++*ticks;
+        object->name = "touched";
+        co_await engine::NextFrame();
+    }
+}
+
+struct HandedRow {
+    const char* what;
+    std::function<Routine(int* ticks, CoreLevel& target)> make;
+    friend void PrintTo(const HandedRow& r, std::ostream* os) { *os << r.what; }
+};
+
+class Handed : public Routines, public ::testing::WithParamInterface<HandedRow> {};
+
+TEST_P(Handed, EndsWithTheComponentItRunsOn) {
+    W().DontDestroyOnLoad(*host);  // the persistent runner
+    engine::GameObject* levelObject = Make("level");
+    CoreLevel* level = AddProbe<CoreLevel>(*levelObject, "L");
+    int running = 0;
+    RoutineHandle h = owner->StartRoutine(GetParam().make(&running, *level));
+    Frames(1);
+    EXPECT_EQ(running, 2) << GetParam().what;
+
+    int late = 0;
+    Routine madeEarly = GetParam().make(&late, *level);
+    W().DestroyImmediate(levelObject);  // freed now, not at the end of a frame
+    Frames(2);
+    EXPECT_EQ(running, 2) << GetParam().what;
+    EXPECT_FALSE(h.IsRunning()) << GetParam().what;
+
+    RoutineHandle never = owner->StartRoutine(std::move(madeEarly));
+    Frames(1);
+    EXPECT_EQ(late, 0) << GetParam().what;
+    EXPECT_FALSE(never.IsRunning()) << GetParam().what;
+    EXPECT_TRUE(engine::Log::Contains("an object it runs on is destroyed")) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Handed,
+    ::testing::Values(HandedRow{"by reference, not first", [](int* t, CoreLevel& c) { return TouchByRef(t, c); }},
+                      HandedRow{"by pointer", [](int* t, CoreLevel& c) { return TouchByPointer(t, &c); }},
+                      HandedRow{"its game object",
+                                [](int* t, CoreLevel& c) { return TouchObject(t, &c.gameObject()); }},
+                      HandedRow{"its own member routine",
+                                [](int* t, CoreLevel& c) {
+                                    c.ticks = t;
+                                    return c.Flow();
+                                }}),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
+
 TEST_F(Routines, AnExceptionEndsOnlyThatRoutineAndIsLoggedWithTheObject) {
     host->name = "Thrower";
     int reached = 0, atOnce = 0;

@@ -530,4 +530,30 @@ TEST_F(GameControllerTest, ReturnToMenuWaitsForTheLevelsEndRoutine) {
     EXPECT_EQ(LevelController::Instance(), nullptr) << "the menu has no level controller";
 }
 
+// Two presses of the pause menu's "menu" before the first return is done:
+// the second is ignored, the level ends once and the menu opens once, and
+// the runner (in the level's scene) dying with the scene leaves the
+// controller ready for the next return.
+TEST_F(GameControllerTest, ASecondReturnToMenuWhileOneRunsIsIgnored) {
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
+    auto* runner = engine::World::Get().CreateGameObject("Level")->AddComponent<GameControllerTestLevel>();
+    GameController* gc = Make();
+    int menuLoads = 0;
+    engine::SceneManager::sceneLoaded->AddListener([&](const engine::SceneInfo& s) { menuLoads += s.path == kMenu; });
+    const engine::RoutineHandle first = runner->StartRoutine(gc->ReturnMenuCoroutine());
+    Frames(5);
+    const engine::RoutineHandle second = runner->StartRoutine(gc->ReturnMenuCoroutine());
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_FALSE(second.IsRunning()) << "ends at once";
+    EXPECT_TRUE(engine::Log::Contains("Already returning to the Main Menu."));
+    EXPECT_EQ(ActivePath(), kLevelA) << "the first return still waits for the level's end";
+    Frames(60);
+    EXPECT_EQ(ActivePath(), kMenu);
+    EXPECT_EQ(menuLoads, 1);
+    EXPECT_EQ(GameControllerTestLevel::endsFinished, 1);
+    EXPECT_EQ(engine::Log::Count("Starting to return to Main Menu."), 1);
+    EXPECT_FALSE(gc->returningToMenu());
+}
+
 }  // namespace

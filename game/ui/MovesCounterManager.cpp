@@ -1,0 +1,66 @@
+#include "game/ui/MovesCounterManager.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "game/level/LevelController.h"
+
+ZARNEL_REGISTER(MovesCounterManager, "MovesCounterManager") {
+    b.Field("group", &MovesCounterManager::group)
+        .Field("images", &MovesCounterManager::images)
+        .Method("StartAnim", &MovesCounterManager::StartAnim)
+        .Method("EndAnim", &MovesCounterManager::EndAnim);
+}
+
+void MovesCounterManager::Awake() {
+    anim = GetComponent<engine::Animator>();
+    if (!anim) engine::Log::Error("Error: No animator script attached to MovesCounterManager.");
+}
+
+void MovesCounterManager::Start() {
+    if (LevelController* level = LevelController::Instance()) {
+        const engine::Ref<MovesCounterManager> self(*this);
+        level->finishedLoad.AddListener(
+            [self] {
+                if (self) self->StartAnim();
+            },
+            Id());
+        level->startedEnd.AddListener(
+            [self] {
+                if (self) self->EndAnim();
+            },
+            Id());
+    }
+    if (engine::CanvasGroup* g = group.Get()) {
+        g->interactable = false;
+        g->blocksRaycasts = false;
+        g->alpha = 0.f;
+    }
+}
+
+void MovesCounterManager::SetNumberActiveMoves(std::int32_t numberActive) {
+    // Everything below numberActive shows, everything from it hides; a count
+    // past the row shows the whole row.
+    const std::size_t shown = numberActive <= 0 ? 0 : std::min(images.size(), static_cast<std::size_t>(numberActive));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        engine::GameObject* icon = images[i].Get();
+        if (!icon) continue;
+        const bool active = i < shown;
+        if (icon->activeSelf() != active) icon->SetActive(active);
+    }
+}
+
+void MovesCounterManager::StartAnim() {
+    engine::Animator* a = anim.Get();
+    if (!a) return;
+    a->SetEnabled(true);
+    a->SetTrigger("openPause");
+}
+
+void MovesCounterManager::EndAnim() {
+    engine::Animator* a = anim.Get();
+    if (!a) return;
+    a->SetEnabled(true);
+    a->SetTrigger("closePause");
+}
