@@ -81,9 +81,12 @@ int Time::BeginFrame() {
     // session has run: a level then sees the same frame times whenever it
     // is loaded.
     if (auto* sim = dynamic_cast<SimulatedClock*>(s.clock.get())) {
+        // Time the clock was moved on between frames (a test's stall) still
+        // counts; it is exactly 0 when nothing did.
+        const double between = s.started ? now - s.lastNow : 0.0;
         sim->Advance();
         now = sim->Now();
-        real = sim->Step();
+        real = between + sim->Step();
     } else {
         real = s.started ? now - s.lastNow : 0.0;
     }
