@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 // Stand-ins for systemd-run and systemctl, first on PATH for the process.
 const fs::path& StubBin() {
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("zarnel-bench-services-" + std::to_string(::getpid()));
+        fs::path d = fs::temp_directory_path() / ("zarnel-bench-services-" + std::to_string(::getpid()));
         fs::create_directories(d);
         for (const char* name : {"systemd-run", "systemctl"}) {
             std::ofstream(d / name) << "#!/bin/sh\nexit 0\n";

@@ -24,7 +24,7 @@ public:
 
     static constexpr const char* kFileName = "achievements.json";
     static constexpr int kFormat = 1;
-    static constexpr std::size_t kMaxFileBytes = 256 * 1024;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{256} * 1024;
     static constexpr std::size_t kMaxEntries = 1024;
     static constexpr std::size_t kMaxIdLength = 64;
 

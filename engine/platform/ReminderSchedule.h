@@ -32,7 +32,7 @@ class ReminderSchedule {
 public:
     static constexpr const char* kFileName = "reminders.json";
     static constexpr int kFormat = 1;
-    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1024} * 1024;
     static constexpr std::size_t kMaxEntries = 256;
     static constexpr std::size_t kMaxTextBytes = 4096;
 

@@ -9,8 +9,8 @@
 //
 // How a hook is found (Find): a component class that answers a hook through
 // its class-wide instance (a single-instance component: the achievement
-// rules, the review prompt, the game services, the reminders, the
-// background) says so once, from its own .cpp, with
+// rules, the review prompt, the game services, the reminders) says so once,
+// from its own .cpp, with
 // GameHooks::AnswersThrough<Hook, T>(); then that instance answers every
 // call, so every caller reaches the same one and the single-instance rule
 // (a second copy destroys itself, or both) holds for all of them. Hooks no

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxConfigBytes = 256 * 1024;
+constexpr std::size_t kMaxConfigBytes = std::size_t{256} * 1024;
 
 #define ZARNEL_ACHIEVEMENT_NAME(name) "achievement_" #name,
 constexpr std::array kNames = {ZARNEL_ACHIEVEMENTS(ZARNEL_ACHIEVEMENT_NAME)};

@@ -36,7 +36,7 @@ void ReviewController::Start() {
     timer = reviewPromptTimer;
     promptTimer_ = StartRoutine(PromptTimer());
     if (engine::AppInfo::developmentRun()) return;
-    _reviewManager = &engine::ReviewService::Get();
+    _reviewManager = true;
     StartRoutine(FetchLoop());
 }
 
@@ -63,7 +63,7 @@ engine::Routine ReviewController::Fetch() {
     if (requesting || _playReviewInfo || !_reviewManager) co_return;
     requesting = true;
     auto pending = std::make_shared<Pending>();
-    _reviewManager->RequestReviewFlow(
+    engine::ReviewService::Get().RequestReviewFlow(
         [pending](engine::ReviewErrorCode code, std::shared_ptr<const engine::ReviewRequest> request) {
             pending->done = true;
             pending->code = code;
@@ -86,7 +86,7 @@ engine::Routine ReviewController::ReviewWindow() {
         std::shared_ptr<const engine::ReviewRequest> request = std::move(_playReviewInfo);
         _playReviewInfo = nullptr;
         auto pending = std::make_shared<Pending>();
-        _reviewManager->LaunchReviewFlow(std::move(request), [pending](engine::ReviewErrorCode code) {
+        engine::ReviewService::Get().LaunchReviewFlow(std::move(request), [pending](engine::ReviewErrorCode code) {
             pending->done = true;
             pending->code = code;
         });

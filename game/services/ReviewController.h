@@ -59,7 +59,9 @@ private:
 
     float timer = 0.f;         // the prompt's wait, made before the first frame
     float requestTimer = 0.f;  // the fetch loop's wait
-    engine::ReviewService* _reviewManager = nullptr;
+    // A service client is in use (none in a development run); the service
+    // itself is asked for at each use (engine::ReviewService::Get()).
+    bool _reviewManager = false;
     std::shared_ptr<const engine::ReviewRequest> _playReviewInfo;
     engine::RoutineHandle promptTimer_;
 };

@@ -108,7 +108,12 @@ void SocialServicesManager::Report(const std::string& achievementID, double perc
     if (!*signedIn_ || engine::AppInfo::developmentRun()) return;
     // A faulty build configuration gives no ids; it was reported when read.
     if (achievementID.empty()) return;
-    engine::GameServices::Get().ReportProgress(achievementID, percent, [done](bool success) {
-        if (success && DebugMode()) engine::Log::Info(done);
-    });
+    // The result is only ever logged in debug mode: without it no handler
+    // is queued, so a report per bounce costs no allocation.
+    engine::GameServices::Result logged;
+    if (DebugMode())
+        logged = [done](bool success) {
+            if (success) engine::Log::Info(done);
+        };
+    engine::GameServices::Get().ReportProgress(achievementID, percent, std::move(logged));
 }

@@ -236,8 +236,9 @@ TEST(ReminderSchedule, ParseRefusesWhatIsNotASchedule) {
 TEST_F(DesktopNotificationsTest, LiveTimersAreMadeListedAndStopped) {
     if (!DesktopNotificationService::UserSessionExists())
         GTEST_SKIP() << "no systemd user session here ($XDG_RUNTIME_DIR/systemd/private is missing)";
-    ScopedEnv realPath("PATH", ::getenv("PATH") ? std::string(::getenv("PATH")).substr(bin().string().size() + 1)
-                                                : std::string("/usr/bin:/bin"));
+    // PATH without the stand-ins the fixture put first.
+    const char* path = ::getenv("PATH");
+    ScopedEnv realPath("PATH", path ? std::string(path).substr(bin().string().size() + 1) : "/usr/bin:/bin");
     LocalClock::Use(nullptr);
     auto service = Make(DesktopNotificationService::Timers::WhenUserSession);
     const CivilTime tomorrow = LocalClock::Get().LocalNow().AddDays(1);

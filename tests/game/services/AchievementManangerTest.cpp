@@ -281,7 +281,8 @@ TEST(AchievementIds, FaultsOfTheConfigurationAreContentErrors) {
          "achievement_shifter: missing"},
         {"one unknown", [](nlohmann::json& d) { d["achievements"]["achievement_flying"] = nlohmann::json::object(); },
          "unknown achievement \"achievement_flying\""},
-        {"a plain http store", [](nlohmann::json& d) { d["storePage"] = "http://play.google.com/x"; }, "storePage"},
+        {"a plain http store", [](nlohmann::json& d) { d["storePage"] = "http://store.zarnel.example/zarnel"; },
+         "storePage"},
     };
     EXPECT_TRUE(GPGSIds::Check(doc).empty());
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ protected:
         const auto days = [](const CivilTime& c) {
             return std::chrono::sys_days{std::chrono::year{c.year} / c.month / c.day}.time_since_epoch().count();
         };
-        return static_cast<int>((days(local) - days(utc)) * 1440 + (local.hour - utc.hour) * 60 +
+        return static_cast<int>((days(local) - days(utc)) * 1440 + std::int64_t{local.hour - utc.hour} * 60 +
                                 (local.minute - utc.minute));
     }
 };

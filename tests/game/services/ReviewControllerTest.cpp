@@ -43,14 +43,14 @@ protected:
 
 TEST_F(ReviewTest, TheAutomaticPromptNeedsTheIndexTheWaitAndARequest) {
     struct Case {
-        int index;
         double at;
+        int index;
         bool held;
         bool prompts, launches;
     };
     const Case cases[] = {
-        {9, 301, true, false, false},  {10, 299, true, false, false}, {10, 301, true, true, true},
-        {10, 301, false, true, false}, {9, 299, false, false, false},
+        {301, 9, true, false, false},  {299, 10, true, false, false}, {301, 10, true, true, true},
+        {301, 10, false, true, false}, {299, 9, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + " at " + std::to_string(c.at) +

@@ -52,7 +52,7 @@ TEST_F(ServicesUiTest, TheAchievementsListShowsEveryAchievementAndTakesThePointe
     EXPECT_EQ(rows[1]->progress->text, "42 %");
     EXPECT_EQ(rows[2]->progress->text, "99 %") << "never shown as 100 before it is";
     EXPECT_EQ(rows[3]->mark->icon, engine::IconShape::Lock);
-    for (const glm::vec2 at : {glm::vec2(5.f, 5.f), glm::vec2(540.f, 960.f), glm::vec2(1075.f, 1915.f)})
+    for (const glm::vec2& at : {glm::vec2(5.f, 5.f), glm::vec2(540.f, 960.f), glm::vec2(1075.f, 1915.f)})
         EXPECT_TRUE(engine::UI::IsPointerOverUI(at)) << at.x << ", " << at.y;
     list->Close();
     Frames(1);
