@@ -321,7 +321,15 @@ engine::Routine BasicLevelController::LeaveForNextScene(bool won) {
         review->TryShowReviewPrompt(next.BuildIndex());
 
     co_await StartRoutine(EndLevel());
-    if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
     // Looked up again: the wait was long enough for anything to change.
-    if (GameController* controller = GameController::Instance()) controller->LoadLevel(next);
+    GameController* controller = GameController::Instance();
+    // The player chose the menu meanwhile (paused during the win, then
+    // "menu"): that return ends the level and opens the menu; loading the
+    // next level here would cut it off.
+    if (controller && controller->returningToMenu()) {
+        engine::Log::Info("Did not load next level as the player is returning to the Main Menu.");
+        co_return;
+    }
+    if (engine::GameObject* ball = player.Get()) ball->SetActive(false);
+    if (controller) controller->LoadLevel(next);
 }

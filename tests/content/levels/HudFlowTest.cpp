@@ -180,6 +180,26 @@ TEST_F(HudFlow, ADoublePressOnMenuReturnsOnce) {
     EXPECT_FALSE(GameController::Instance()->returningToMenu());
 }
 
+// Paused between the win and the level's end, "menu" goes to the menu: the
+// win's own end, finding the level busy with the return's, does not load
+// the next level under it.
+TEST_F(HudFlow, MenuChosenDuringTheWinOpensTheMenuNotTheNextLevel) {
+    OpenFromMenu(kLevel1);
+    ASSERT_TRUE(StepUntilPlaying());
+    BallIntoGoal();
+    ASSERT_TRUE(StepUntil([] { return engine::World::Get().FindObjectOfType<WinBanner>()->shown(); }, 30));
+    Tap(CentreOf("Pause"));
+    ASSERT_TRUE(PauseMenu()->isOn);
+    runner_->Step(20);
+    Tap(CentreOf("Menu"));
+    ASSERT_TRUE(StepUntil([] { return Active() != kLevel1; }));
+    EXPECT_EQ(Active(), kMenu);
+    runner_->Step(60);
+    EXPECT_EQ(Active(), kMenu);
+    EXPECT_EQ(level2Loads_, 0);
+    EXPECT_TRUE(GameController::Instance()->firstLoad);
+}
+
 // RELOAD resumes the level before it reloads it: the reload waits on game
 // time and would never end while paused.
 TEST_F(HudFlow, ThePauseMenusReloadResumesFirst) {
