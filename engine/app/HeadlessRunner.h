@@ -72,6 +72,9 @@ public:
 
     // Feeds a replay's touches (and its frame times) from the next frame on.
     void Play(const Replay& replay);
+    // Feeds a replay's touches from the first frame of the next load of its
+    // scene on (Session::PlayOnLoad).
+    void PlayOnLoad(const Replay& replay) { session_.PlayOnLoad(replay); }
     std::optional<bool> HashMatch() const;
     // True while a replay is playing and has not reached its playback length.
     bool ReplayRunning() const;

@@ -137,6 +137,20 @@ void Session::Play(Replay replay) {
     systems_->input().AddFeeder(player_.get());
 }
 
+void Session::PlayOnLoad(Replay replay) {
+    if (player_) systems_->input().RemoveFeeder(player_.get());
+    player_ = std::make_unique<ReplayPlayer>(std::move(replay), std::nullopt, [this] { return StateHash(); });
+    systems_->input().AddFeeder(player_.get());
+    if (listeningForLoads_) return;
+    listeningForLoads_ = true;
+    SceneManager::sceneLoaded->AddListener([this](const SceneInfo& scene) {
+        if (!player_ || player_->Started() || scene.path != player_->replay().scene) return;
+        // A load activates at the end of a frame (or before the first one):
+        // the scene's first frame is the next to run.
+        player_->Begin(Time::inFrame() ? Frame() + 1 : Frame());
+    });
+}
+
 bool Session::StartRecording(std::string* error) {
     if (Frame() > 0) {
         if (error)

@@ -89,6 +89,10 @@ public:
 
     // Plays a replay from the next frame on.
     void Play(Replay replay);
+    // Plays a replay from the first frame of the next load of its scene on
+    // (the end of the frame the load activates in), wherever the session
+    // stands then: a level's replay inside a run of the whole game.
+    void PlayOnLoad(Replay replay);
     const ReplayPlayer* Player() const { return player_.get(); }
     // Records from the session's start; false (with the reason) once a frame
     // has run.
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<EngineSystems> systems_;
     std::unique_ptr<ReplayPlayer> player_;
     std::unique_ptr<ReplayRecorder> recorder_;
+    bool listeningForLoads_ = false;
     std::string startScene_;
     std::filesystem::path dataRoot_;
     std::string buildListError_;

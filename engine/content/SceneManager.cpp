@@ -213,6 +213,10 @@ int SceneManager::SceneCount() { return static_cast<int>(S().scenes.size()); }
 
 void SceneManager::Activate(const std::string& path, int buildIndex, const ContentTemplate& scene) {
     World& world = World::Get();
+    // The new scene's clocks start at 0 and with no fixed-step backlog, so it
+    // plays the same frames as a session that begins with it (a replay made
+    // from a fresh start also wins inside a run of the whole game).
+    world.Routines().RestartClocks();
     // The old scene's OnDisable/OnDestroy all run here, before the new
     // scene's first Awake, so no two copies of a scene's component live at once.
     world.SwitchScene(path, buildIndex);

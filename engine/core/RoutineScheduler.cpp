@@ -22,8 +22,8 @@ namespace detail {
 // routine started before a frame (a scene loaded before the first) still
 // resumes in the very next frame, not the one after.
 std::int64_t CurrentFrame() { return Time::inFrame() ? Time::frameCount() : Time::frameCount() - 1; }
-double CurrentGameTime() { return Time::time(); }
-double CurrentRealTime() { return Time::unscaledTime(); }
+double CurrentGameTime() { return Time::timeSinceLevelLoad(); }
+double CurrentRealTime() { return Time::unscaledTimeSinceLevelLoad(); }
 }  // namespace detail
 
 namespace {
@@ -122,15 +122,28 @@ bool RoutineScheduler::WaitIsOver(const WaitState& w) const {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::GameSeconds:
-            return Time::time() >= w.until;
+            return Time::timeSinceLevelLoad() >= w.until;
         case WaitKind::RealSeconds:
-            return Time::unscaledTime() >= w.until;
+            return Time::unscaledTimeSinceLevelLoad() >= w.until;
         case WaitKind::Predicate:
             return !w.predicate || w.predicate();
         case WaitKind::Routine:
             return !IsRunning(w.routine);
     }
     return true;
+}
+
+void RoutineScheduler::RestartClocks() {
+    const double game = Time::timeSinceLevelLoad();
+    const double real = Time::unscaledTimeSinceLevelLoad();
+    for (std::uint32_t index : order_) {
+        Slot& s = slots_[index];
+        if (!s.running || !s.handle) continue;
+        WaitState& w = s.handle.promise().wait;
+        if (w.kind == WaitKind::GameSeconds) w.until -= game;
+        if (w.kind == WaitKind::RealSeconds) w.until -= real;
+    }
+    Time::StartLevelClocks();
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {

@@ -25,6 +25,10 @@ public:
     // and destroy, so a dead owner's routine never resumes).
     void StopOwnersThatAreGone();
     void Clear();
+    // A scene was loaded: the level clocks start again at 0
+    // (Time::StartLevelClocks) and the waits of routines that live on keep
+    // the time they had left.
+    void RestartClocks();
     std::size_t RunningCount() const;
 
 private:

@@ -18,6 +18,8 @@ struct TimeState {
     double time = 0.0;
     double unscaledTime = 0.0;
     double fixedTime = 0.0;
+    double levelTime = 0.0;
+    double levelUnscaledTime = 0.0;
     double accumulator = 0.0;
     double lastNow = 0.0;
     bool started = false;
@@ -54,6 +56,8 @@ float Time::unscaledDeltaTime() { return S().unscaledDeltaTime; }
 double Time::time() { return S().time; }
 double Time::unscaledTime() { return S().unscaledTime; }
 double Time::fixedTime() { return S().fixedTime; }
+double Time::timeSinceLevelLoad() { return S().levelTime; }
+double Time::unscaledTimeSinceLevelLoad() { return S().levelUnscaledTime; }
 std::int64_t Time::frameCount() { return S().frameCount; }
 bool Time::inFixedTimeStep() { return S().inFixed; }
 bool Time::inFrame() { return S().inFrame; }
@@ -69,18 +73,23 @@ int Time::BeginFrame() {
     TimeState& s = S();
     s.inFrame = true;
     double now = s.clock->Now();
+    double real = 0.0;
     // A simulated clock is the frame loop's own: each frame moves it on by
     // its step, the first one included, so frame n of a run always sits at
-    // n steps of time.
+    // n steps of time. The frame lasts exactly its step, not the difference
+    // of two clock readings, whose rounding would depend on how long the
+    // session has run: a level then sees the same frame times whenever it
+    // is loaded.
     if (auto* sim = dynamic_cast<SimulatedClock*>(s.clock.get())) {
-        if (!s.started) {
-            s.started = true;
-            s.lastNow = now;
-        }
+        // Time the clock was moved on between frames (a test's stall) still
+        // counts; it is exactly 0 when nothing did.
+        const double between = s.started ? now - s.lastNow : 0.0;
         sim->Advance();
         now = sim->Now();
+        real = between + sim->Step();
+    } else {
+        real = s.started ? now - s.lastNow : 0.0;
     }
-    double real = s.started ? now - s.lastNow : 0.0;
     s.started = true;
     s.lastNow = now;
     real = std::clamp(real, 0.0, kMaxFrameDelta);
@@ -88,6 +97,8 @@ int Time::BeginFrame() {
     s.deltaTime = static_cast<float>(real * s.timeScale);
     s.unscaledTime += real;
     s.time += real * s.timeScale;
+    s.levelUnscaledTime += real;
+    s.levelTime += real * s.timeScale;
     s.accumulator += real * s.timeScale;
     if (s.fixedDeltaTime <= 0.f) {
         // A step of 0 runs no steps; the backlog would only explode.
@@ -114,6 +125,13 @@ void Time::BeginFixedStep() {
     s.fixedTime += s.fixedDeltaTime;
 }
 void Time::EndFixedStep() { S().inFixed = false; }
+void Time::StartLevelClocks() {
+    TimeState& s = S();
+    s.levelTime = 0.0;
+    s.levelUnscaledTime = 0.0;
+    s.accumulator = 0.0;
+}
+
 void Time::EndFrame() {
     ++S().frameCount;
     S().inFrame = false;

@@ -58,6 +58,11 @@ public:
     static double time();              // game time since start
     static double unscaledTime();      // real time since start
     static double fixedTime();         // game time of the last fixed step
+    // Game and real time since the active scene was loaded. Routine waits
+    // count on these, so a level plays the same frames whether it is the
+    // session's first scene or one loaded after others.
+    static double timeSinceLevelLoad();
+    static double unscaledTimeSinceLevelLoad();
     static std::int64_t frameCount();
     // True while FixedUpdate and the physics step run.
     static bool inFixedTimeStep();
@@ -75,6 +80,10 @@ public:
     static void BeginFixedStep();
     static void EndFixedStep();
     static void EndFrame();
+    // A scene has been loaded: its clocks start at 0 and the fixed-step
+    // backlog is dropped, so its first frames step the physics exactly as a
+    // session that began with it does.
+    static void StartLevelClocks();
 };
 
 }  // namespace engine

@@ -5,15 +5,23 @@
 
 namespace engine {
 
-ReplayPlayer::ReplayPlayer(Replay replay, std::int64_t startFrame, HashFn hash)
-    : replay_(std::move(replay)), start_(startFrame), hash_(std::move(hash)) {
-    // A hash taken before any frame is due now.
-    if (replay_.stateHash && replay_.hashAfterFrames == 0) Check();
+ReplayPlayer::ReplayPlayer(Replay replay, std::optional<std::int64_t> startFrame, HashFn hash)
+    : replay_(std::move(replay)), hash_(std::move(hash)) {
+    if (startFrame) Begin(*startFrame);
 }
 
-std::int64_t ReplayPlayer::Frame() const { return Time::frameCount() - start_; }
+bool ReplayPlayer::Begin(std::int64_t startFrame) {
+    if (start_) return false;
+    start_ = startFrame;
+    // A hash taken before any frame is due now.
+    if (replay_.stateHash && replay_.hashAfterFrames == 0) Check();
+    return true;
+}
+
+std::int64_t ReplayPlayer::Frame() const { return start_ ? Time::frameCount() - *start_ : -1; }
 
 void ReplayPlayer::FeedTouches() {
+    if (!start_) return;
     const std::int64_t frame = Frame();
     const auto& touches = replay_.touches;
     // Touches of frames already past (playback began late) are skipped, not
@@ -23,7 +31,7 @@ void ReplayPlayer::FeedTouches() {
 }
 
 void ReplayPlayer::AfterFrame() {
-    if (replay_.stateHash && !checked_ && Frame() == replay_.hashAfterFrames) Check();
+    if (start_ && replay_.stateHash && !checked_ && Frame() == replay_.hashAfterFrames) Check();
 }
 
 void ReplayPlayer::Check() {

@@ -3,7 +3,9 @@
 // checks the recorded physics hash when the playback reaches its frame.
 //
 // Frames count from the frame that was about to run when playback began
-// (the session's frame 0 for a replay given on the command line). It is a
+// (the session's frame 0 for a replay given on the command line), or, for a
+// playback that waits for its scene, from the first frame of that scene
+// (a level reached through the game's own flow). It is a
 // TouchFeeder: the session's InputSystem asks it for each frame's events
 // right before the touches are built, exactly when the window's events would
 // have been read.
@@ -20,15 +22,22 @@ class ReplayPlayer final : public TouchFeeder {
 public:
     using HashFn = std::function<std::optional<std::uint64_t>()>;
 
-    // Playback starts with the frame `startFrame` of Time::frameCount().
-    ReplayPlayer(Replay replay, std::int64_t startFrame, HashFn hash);
+    // Playback starts with the frame `startFrame` of Time::frameCount();
+    // unset: it waits, feeding nothing, until Begin.
+    ReplayPlayer(Replay replay, std::optional<std::int64_t> startFrame, HashFn hash);
+
+    // Starts a waiting playback with the frame `startFrame`; false (nothing
+    // changes) once it has started.
+    bool Begin(std::int64_t startFrame);
+    bool Started() const { return start_.has_value(); }
 
     void FeedTouches() override;
     // Call after each frame: compares the hash once its frame is complete.
     void AfterFrame();
 
     const Replay& replay() const { return replay_; }
-    // Frames since playback began (completed frames once a frame has ended).
+    // Frames since playback began (completed frames once a frame has ended);
+    // -1 while it waits to begin.
     std::int64_t Frame() const;
     // Real seconds of the next frame.
     double NextFrameTime() const { return replay_.FrameTime(Frame()); }
@@ -44,7 +53,7 @@ private:
     void Check();
 
     Replay replay_;
-    std::int64_t start_;
+    std::optional<std::int64_t> start_;
     HashFn hash_;
     std::size_t next_ = 0;
     std::optional<bool> match_;

@@ -96,13 +96,19 @@ int PassCount(int finestSweep) {
 }
 
 // Release frames of the next fling after `prefix`, most promising first.
-std::vector<ReleaseTime> ReleaseTimes(const Prefix& prefix, const LevelInfo& info) {
+std::vector<ReleaseTime> ReleaseTimes(const Prefix& prefix, const LevelInfo& info, const Hints& hints) {
     std::vector<ReleaseTime> times;
     if (!prefix.outcome) {
         const std::int64_t first = std::max<std::int64_t>(info.freeFrame, kFlingGap - 1);
         const int extra = info.moving ? kMovingTimes : 0;
-        for (int k = 0; k <= extra; ++k)
-            times.push_back({first + static_cast<std::int64_t>(k) * kMovingStep, info.ballStart});
+        std::set<std::int64_t> taken;
+        for (int k = 0; k <= extra; ++k) {
+            const std::int64_t frame = first + static_cast<std::int64_t>(k) * kMovingStep;
+            taken.insert(frame);
+            times.push_back({frame, info.ballStart});
+        }
+        for (std::int64_t frame : hints.firstReleases)
+            if (frame >= first && taken.insert(frame).second) times.push_back({frame, info.ballStart});
         return times;
     }
     const std::int64_t earliest = prefix.plan.back().release + kFlingGap;
@@ -167,10 +173,22 @@ public:
             std::vector<Prefix> prefixes = depth == 1 ? std::vector<Prefix>{Prefix{}} : Beam(previous);
             if (prefixes.empty()) break;
             const bool samples = depth < maxDepth;
+            if (depth == 1 && limits_.firstFling) {
+                // A fixed first fling: its one run is the whole first depth.
+                std::vector<std::pair<Plan, Outcome>> evaluated;
+                if (Evaluate({Plan{*limits_.firstFling}}, samples, evaluated)) {
+                    result_.verdict = SolveResult::Verdict::Solved;
+                    return;
+                }
+                previous = std::move(evaluated);
+                continue;
+            }
             std::vector<std::vector<ReleaseTime>> times;
-            for (const Prefix& p : prefixes) times.push_back(ReleaseTimes(p, info_));
+            for (const Prefix& p : prefixes) times.push_back(ReleaseTimes(p, info_, limits_.hints));
             std::vector<std::pair<Plan, Outcome>> evaluated;
-            for (int pass = 0; pass < PassCount(kFinestSweep); ++pass) {
+            // Pass -1: the author's first directions, for the first fling only.
+            const int firstPass = depth == 1 && !limits_.hints.firstAngles.empty() ? -1 : 0;
+            for (int pass = firstPass; pass < PassCount(kFinestSweep); ++pass) {
                 std::vector<Plan> plans;
                 for (std::size_t i = 0; i < prefixes.size(); ++i)
                     for (std::size_t k = 0; k < times[i].size(); ++k) {
@@ -179,7 +197,12 @@ public:
                         // the flights of later flings make up for coarser aims.
                         const ReleaseTime& t = times[i][k];
                         const int finest = depth > 1 ? kFinestDeepSweep : k == 0 ? kFinestSweep : kFinestWaitSweep;
-                        for (const Aim& aim : AimsOfPass(pass, t.ball, info_, finest)) {
+                        std::vector<Aim> aims;
+                        if (pass < 0)
+                            for (float a : limits_.hints.firstAngles) aims.push_back(Aim::AtAngle(a));
+                        else
+                            aims = AimsOfPass(pass, t.ball, info_, finest);
+                        for (const Aim& aim : aims) {
                             Plan plan = prefixes[i].plan;
                             plan.push_back({t.frame, aim});
                             plans.push_back(std::move(plan));
@@ -383,6 +406,26 @@ LevelInfo ProbeInChild(ForkPool& pool, const Setup& setup) {
     info.pack = "NONE";
     info.error = "the probe ended without a result (it crashed)";
     return info;
+}
+
+Difficulty MeasureDifficulty(ForkPool& pool, const Setup& setup, const LevelInfo& info, int samples,
+                             SearchLimits limits) {
+    const Clock::time_point start = Clock::now();
+    Difficulty d;
+    d.samples = samples;
+    limits.playBack = false;
+    const std::int64_t first = std::max<std::int64_t>(info.freeFrame, kFlingGap - 1);
+    for (int i = 0; i < samples; ++i) {
+        limits.firstFling = Fling{first, Aim::AtAngle(2.f * kPi * static_cast<float>(i) / static_cast<float>(samples))};
+        const SolveResult r = LevelSolver(pool, setup, limits).Solve(info);
+        if (r.verdict == SolveResult::Verdict::Solved) {
+            ++d.winnable;
+            if (r.plan.size() == 1) ++d.oneFling;
+        }
+        if (r.verdict == SolveResult::Verdict::TimedOut) ++d.timedOut;
+    }
+    d.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return d;
 }
 
 LevelSolver::LevelSolver(ForkPool& pool, Setup setup, SearchLimits limits)

@@ -41,11 +41,26 @@
 
 namespace solver {
 
+// What a level's author tells the search where the search alone would be
+// slow: release frames for the first fling (the windows of a timing puzzle
+// whose beat the search's few default frames miss) and first directions
+// to try before all others. Hints add candidates and reorder nothing else:
+// a hinted level is still searched in full.
+struct Hints {
+    std::vector<std::int64_t> firstReleases;
+    std::vector<float> firstAngles;  // radians
+    bool Empty() const { return firstReleases.empty() && firstAngles.empty(); }
+};
+
 struct SearchLimits {
     double timeLimit = 120.0;  // seconds of wall time per level; 0: none
     // Play the recorded win back from a clean start as well (for a replay
     // that is to be written: the tests play it the same way).
     bool playBack = false;
+    // The first fling, fixed: only the flings after it are searched (the
+    // difficulty figure asks this of each sampled first fling).
+    std::optional<Fling> firstFling;
+    Hints hints;
 };
 
 inline constexpr int kUnlimitedDepth = 4;
@@ -91,6 +106,20 @@ private:
     Setup setup_;
     SearchLimits limits_;
 };
+
+// How forgiving a level is: first flings sampled all round at the first
+// frame the ball is free (`samples` directions, evenly spaced), and for each
+// whether the flings after it (within the budget) still find a win.
+struct Difficulty {
+    int samples = 0;
+    int winnable = 0;  // first flings from which a win is found
+    int oneFling = 0;  // first flings that win by themselves
+    int timedOut = 0;  // first flings whose search ran out of time (counted as not winnable)
+    double seconds = 0.0;
+    double Share() const { return samples ? static_cast<double>(winnable) / samples : 0.0; }
+};
+Difficulty MeasureDifficulty(ForkPool& pool, const Setup& setup, const LevelInfo& info, int samples,
+                             SearchLimits limits);
 
 // The probe of one scene, in a child process.
 LevelInfo ProbeInChild(ForkPool& pool, const Setup& setup);

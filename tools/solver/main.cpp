@@ -1,7 +1,8 @@
 // zarnel-solver: proves that levels can be won, and writes how.
 //
 //   zarnel-solver [options] SCENE...        the given build-list scenes
-//   zarnel-solver [options] --pack NAME     every level of a pack, in build order
+//   zarnel-solver [options] --pack NAME     every level of a pack, in build order (--pack
+//                                           again for more packs, in the order given)
 //
 // Options:
 //   --write-replays       write each win as a replay, <replay dir>/<scene file name>
@@ -11,7 +12,11 @@
 //   --build-list FILE     a build list of its own ({"scenes": [...], "persistent": [...]},
 //                         a content path) instead of content/scenes/build.json
 //   --json                one JSON object per level on stdout instead of the text report
+//   --difficulty N        also sample N first flings all round and count those from
+//                         which a win is still found (docs/levels.md's difficulty)
 //   --verbose             keep the simulations' own warnings on stderr
+//   --hints FILE          the levels' search hints (default tools/solver/hints.json of the
+//                         content root, when it exists; docs/solver.md)
 //
 // Exit status: 0 every level named was won within its move budget (a pack
 // with no level in the build list has nothing to prove and passes); 1 a
@@ -19,8 +24,10 @@
 // 2 a bad command line.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -47,7 +54,9 @@ struct Options {
     double timeLimit = 120.0;
     int jobs = 0;
     std::string buildList;
-    std::optional<std::string> pack;
+    std::vector<std::string> packs;
+    int difficulty = 0;
+    std::optional<fs::path> hints;
     bool json = false;
     bool verbose = false;
     std::vector<std::string> scenes;
@@ -55,7 +64,8 @@ struct Options {
 
 const char* kUsage =
     "usage: zarnel-solver [--write-replays] [--replay-dir DIR] [--time-limit S] [--jobs N]\n"
-    "                     [--build-list FILE] [--json] [--verbose] (--pack NAME | SCENE...)\n"
+    "                     [--build-list FILE] [--json] [--verbose] [--difficulty N] [--hints FILE]\n"
+    "                     (--pack NAME... | SCENE...)\n"
     "Searches each level's fling sequences headless, within its move budget (4 flings where\n"
     "it is unlimited), and reports whether it can be won and with how few flings.\n";
 
@@ -120,6 +130,19 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             auto v = Value(argc, argv, i, arg, "--build-list", error);
             if (!v) return std::nullopt;
             o.buildList = *v;
+        } else if (is("--hints")) {
+            auto v = Value(argc, argv, i, arg, "--hints", error);
+            if (!v) return std::nullopt;
+            o.hints = *v;
+        } else if (is("--difficulty")) {
+            auto v = Value(argc, argv, i, arg, "--difficulty", error);
+            if (!v) return std::nullopt;
+            double n = 0;
+            if (!ParseNumber(*v, n) || n < 1 || n > 3600 || n != static_cast<int>(n)) {
+                error = "--difficulty takes a whole number of first flings from 1 to 3600, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.difficulty = static_cast<int>(n);
         } else if (is("--pack")) {
             auto v = Value(argc, argv, i, arg, "--pack", error);
             if (!v) return std::nullopt;
@@ -127,7 +150,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
                 error = "unknown pack \"" + *v + "\" (PULSATING, ACCELERATING, COLLAPSING or SHIFTING)";
                 return std::nullopt;
             }
-            o.pack = *v;
+            o.packs.push_back(*v);
         } else if (arg.rfind("--", 0) == 0) {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -135,11 +158,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.scenes.push_back(arg);
         }
     }
-    if (o.pack && !o.scenes.empty()) {
+    if (!o.packs.empty() && !o.scenes.empty()) {
         error = "give either --pack or scenes, not both";
         return std::nullopt;
     }
-    if (!o.pack && o.scenes.empty()) {
+    if (o.packs.empty() && o.scenes.empty()) {
         error = "no level to solve: name scenes or a --pack";
         return std::nullopt;
     }
@@ -220,6 +243,41 @@ nlohmann::json ToJson(const SolveResult& r, const std::string& replayPath) {
     return j;
 }
 
+// The hints of every level named in the file; false with `error` on a fault.
+bool ReadHints(const fs::path& file, std::map<std::string, solver::Hints>& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read it";
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object() || !j.contains("levels") || !j["levels"].is_object()) {
+        error = "expected {\"levels\": {\"content/scenes/….json\": {…}}}";
+        return false;
+    }
+    constexpr float kRadians = 3.14159265358979323846f / 180.f;
+    for (const auto& [scene, h] : j["levels"].items()) {
+        solver::Hints hints;
+        try {
+            if (h.contains("firstReleases")) {
+                const nlohmann::json& r = h["firstReleases"];
+                const std::int64_t from = r.at("from").get<std::int64_t>(), to = r.at("to").get<std::int64_t>();
+                const std::int64_t step = r.at("step").get<std::int64_t>();
+                if (step < 1 || to < from || to - from > 100000) throw std::runtime_error("a bad frame window");
+                for (std::int64_t f = from; f <= to; f += step) hints.firstReleases.push_back(f);
+            }
+            if (h.contains("firstAngles"))
+                for (const nlohmann::json& a : h["firstAngles"]) hints.firstAngles.push_back(a.get<float>() * kRadians);
+        } catch (const std::exception& e) {
+            error = scene + ": " + e.what() +
+                    " (firstReleases {\"from\", \"to\", \"step\"} in frames, firstAngles in degrees)";
+            return false;
+        }
+        out[scene] = std::move(hints);
+    }
+    return true;
+}
+
 }  // namespace
 
 static int Main(int argc, char** argv) {
@@ -251,7 +309,7 @@ static int Main(int argc, char** argv) {
 
     // The levels to prove, each with its probe when a pack scan took one.
     std::vector<std::pair<std::string, std::optional<solver::LevelInfo>>> levels;
-    if (o.pack) {
+    if (!o.packs.empty()) {
         std::vector<solver::ForkPool::Task> probes;
         for (const std::string& scene : buildList)
             probes.push_back([base, scene] {
@@ -260,6 +318,7 @@ static int Main(int argc, char** argv) {
                 return solver::Probe(s).ToJson().dump();
             });
         const std::vector<std::string> texts = pool.Run(probes);
+        std::vector<std::vector<std::pair<std::string, solver::LevelInfo>>> byPack(o.packs.size());
         for (std::size_t i = 0; i < buildList.size(); ++i) {
             const nlohmann::json j = nlohmann::json::parse(texts[i], nullptr, false);
             if (!j.is_object()) {
@@ -271,23 +330,39 @@ static int Main(int argc, char** argv) {
                 std::cerr << "zarnel-solver: " << buildList[i] << " does not load: " << info.error << "\n";
                 return kExitFailed;
             }
-            if (info.pack == *o.pack) levels.emplace_back(buildList[i], std::move(info));
+            for (std::size_t k = 0; k < o.packs.size(); ++k)
+                if (info.pack == o.packs[k]) byPack[k].emplace_back(buildList[i], info);
         }
-        if (levels.empty()) {
-            const std::string message =
-                "pack " + *o.pack + " has no level in the build list " + listPath + ": nothing to prove";
-            if (o.json)
-                std::cout << nlohmann::json{{"pack", *o.pack}, {"levels", 0}, {"message", message}}.dump() << "\n";
-            else
-                std::cout << "zarnel-solver: " << message << "\n";
-            return kExitOk;
+        for (std::size_t k = 0; k < o.packs.size(); ++k) {
+            if (byPack[k].empty()) {
+                const std::string message =
+                    "pack " + o.packs[k] + " has no level in the build list " + listPath + ": nothing to prove";
+                if (o.json)
+                    std::cout << nlohmann::json{{"pack", o.packs[k]}, {"levels", 0}, {"message", message}}.dump()
+                              << "\n";
+                else
+                    std::cout << "zarnel-solver: " << message << "\n";
+            }
+            for (auto& level : byPack[k]) levels.emplace_back(level.first, std::move(level.second));
         }
+        if (levels.empty()) return kExitOk;
     } else {
         for (const std::string& scene : o.scenes) {
             bool listed = false;
             for (const std::string& s : buildList) listed = listed || s == scene;
             if (!listed) return Usage("scene " + scene + " is not in the build list " + listPath);
             levels.emplace_back(scene, std::nullopt);
+        }
+    }
+
+    std::map<std::string, solver::Hints> hints;
+    {
+        const fs::path defaultHints = engine::ContentPaths::Root() / "tools" / "solver" / "hints.json";
+        const fs::path file = o.hints ? *o.hints : defaultHints;
+        std::error_code ec;
+        if ((o.hints || fs::exists(file, ec)) && !ReadHints(file, hints, error)) {
+            std::cerr << "zarnel-solver: hints " << file.string() << ": " << error << "\n";
+            return kExitFailed;
         }
     }
 
@@ -300,8 +375,15 @@ static int Main(int argc, char** argv) {
     for (auto& [scene, probe] : levels) {
         solver::Setup setup = base;
         setup.scene = scene;
+        const auto hinted = hints.find(scene);
+        limits.hints = hinted != hints.end() ? hinted->second : solver::Hints{};
         const SolveResult r = solver::LevelSolver(pool, setup, limits).Solve(std::move(probe));
         total += r.seconds;
+        std::optional<solver::Difficulty> difficulty;
+        if (o.difficulty > 0 && r.info.isLevel) {
+            difficulty = solver::MeasureDifficulty(pool, setup, r.info, o.difficulty, limits);
+            total += difficulty->seconds;
+        }
         std::string replayPath;
         bool ok = r.verdict == SolveResult::Verdict::Solved;
         if (ok && o.writeReplays && r.replay) {
@@ -316,16 +398,29 @@ static int Main(int argc, char** argv) {
             }
         }
         if (!ok) ++failed;
-        if (o.json)
-            std::cout << ToJson(r, replayPath).dump() << std::endl;
-        else
+        if (o.json) {
+            nlohmann::json j = ToJson(r, replayPath);
+            if (difficulty)
+                j["difficulty"] = {{"samples", difficulty->samples},   {"winnable", difficulty->winnable},
+                                   {"oneFling", difficulty->oneFling}, {"timedOut", difficulty->timedOut},
+                                   {"share", difficulty->Share()},     {"seconds", difficulty->seconds}};
+            std::cout << j.dump() << std::endl;
+        } else {
             PrintText(r, replayPath);
+            if (difficulty)
+                std::cout << "    difficulty: " << difficulty->winnable << " of " << difficulty->samples
+                          << " first flings lead to a win (" << std::fixed << std::setprecision(1)
+                          << 100.0 * difficulty->Share() << " %), " << difficulty->oneFling << " by themselves"
+                          << (difficulty->timedOut ? ", " + std::to_string(difficulty->timedOut) + " timed out" : "")
+                          << ", " << Seconds(difficulty->seconds) << "\n"
+                          << std::defaultfloat;
+        }
     }
     if (!o.json) {
         std::cout << "zarnel-solver: " << levels.size() - static_cast<std::size_t>(failed) << " of " << levels.size()
-                  << (levels.size() == 1 ? " level" : " levels") << (o.pack ? " of pack " + *o.pack : std::string())
-                  << " proved winnable in " << Seconds(total) << " (" << pool.jobs()
-                  << (pool.jobs() == 1 ? " job" : " jobs") << ")\n";
+                  << (levels.size() == 1 ? " level" : " levels")
+                  << (o.packs.size() == 1 ? " of pack " + o.packs.front() : std::string()) << " proved winnable in "
+                  << Seconds(total) << " (" << pool.jobs() << (pool.jobs() == 1 ? " job" : " jobs") << ")\n";
     }
     return failed ? kExitFailed : kExitOk;
 }

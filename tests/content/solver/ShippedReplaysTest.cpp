@@ -3,8 +3,8 @@
 // plays from a clean start through the headless runner and its level must
 // be won within the replay's playback length. A change to a level, the ball
 // or the physics that breaks a solution fails here; run the solver again
-// (docs/solver.md) to write new ones. Every level of the PULSATING pack must
-// have its replay, and every replay must name a scene of the build list.
+// (docs/solver.md) to write new ones. Every level of every pack must have its
+// replay, and every replay must name a scene of the build list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedReplay,
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedReplay);
 
-TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
+TEST(ShippedReplays, EveryLevelOfEveryPackHasOne) {
     engine::Log::SetEcho(false);
     const std::vector<std::string> replays = ShippedReplays();
     for (const std::string& scene : BuildList()) {
@@ -101,11 +101,11 @@ TEST(ShippedReplays, EveryLevelOfThePulsatingPackHasOne) {
         std::string error;
         ASSERT_TRUE(runner.LoadScene(scene, &error)) << error;
         const LevelController* level = LevelController::Instance();
-        if (!level || level->pack != PackName::PULSATING) continue;
+        if (!level || level->pack == PackName::NONE) continue;
         const std::string name = fs::path(scene).stem().string();
         EXPECT_NE(std::find(replays.begin(), replays.end(), name), replays.end())
             << scene << " has no replay content/replays/" << name
-            << ".json; write it with zarnel-solver --write-replays --pack PULSATING";
+            << ".json; write it with zarnel-solver --write-replays " << scene;
     }
     engine::Log::SetEcho(true);
     engine::Log::ClearBuffer();

@@ -1,4 +1,5 @@
 #include "engine/content/SceneManager.h"
+#include "engine/core/Routine.h"
 #include "tests/engine/content/ContentTestFixture.h"
 
 using engine::AsyncOperation;
@@ -20,6 +21,13 @@ int IndexOf(const std::string& entry) {
 }  // namespace
 
 class SceneSwitch : public ContentTest {};
+
+namespace {
+engine::Routine WaitThenCount(float seconds, std::int64_t* doneAt) {
+    co_await engine::WaitForSeconds(seconds);
+    *doneAt = engine::Time::frameCount();
+}
+}  // namespace
 
 TEST_F(SceneSwitch, BuildIndicesFollowTheBuildList) {
     ASSERT_TRUE(SceneManager::SetBuildList({"content/scenes/A.json", "content/scenes/B.json"}));
@@ -123,6 +131,29 @@ TEST_F(SceneSwitch, ObjectsMarkedToSurviveStayAcrossLoads) {
     EXPECT_EQ(Object("Keeper"), keeper);
     EXPECT_EQ(CountOf("Keeper.OnDestroy"), 0);
     EXPECT_EQ(Object("A1"), nullptr);
+}
+
+// A loaded scene starts its clocks at 0 with no fixed-step backlog, so its
+// frames are those of a session that began with it; a routine of an object
+// that lives on keeps the wait it had left.
+TEST_F(SceneSwitch, ALoadStartsTheLevelClocksAndKeepsTheWaitsOfRoutinesThatLiveOn) {
+    Load(Scene("order_a.json"));
+    engine::GameObject* keeper = World::Get().CreateGameObject("Keeper");
+    World::Get().DontDestroyOnLoad(*keeper);
+    std::int64_t doneAt = -1;
+    keeper->AddComponent<Probe>()->StartRoutine(WaitThenCount(1.f, &doneAt));
+    RunFrames(29);
+    SceneManager::LoadScene(Scene("order_b.json"));
+    Frame();
+    EXPECT_EQ(engine::Time::timeSinceLevelLoad(), 0.0) << "the scene activates at the end of the frame";
+    EXPECT_EQ(engine::Time::unscaledTimeSinceLevelLoad(), 0.0);
+    EXPECT_NEAR(engine::Time::time(), 0.5, 1e-9) << "game time since the start goes on";
+    Frame();
+    EXPECT_EQ(engine::Time::timeSinceLevelLoad(), 1.0 / 60.0) << "each frame lasts exactly its step";
+    RunFrames(40);
+    // 1 s after its start at frame 0: frame 59 or, by the rounding of 1/60 s steps, 60.
+    EXPECT_GE(doneAt, 59);
+    EXPECT_LE(doneAt, 60) << "the routine's second began before the load and ends on time";
 }
 
 TEST_F(SceneSwitch, ALaterRequestInTheSameFrameWins) {
