@@ -29,6 +29,7 @@ if(ZARNEL_FUZZ)
     BINARY_DIR ${ZARNEL_FUZZ_DIR}
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ZARNEL_CLANGXX} -DCMAKE_BUILD_TYPE=Debug
+      -DZARNEL_FUZZ_GENERATED_DIR=${ZARNEL_GENERATED_DIR}
     # The sub-build tracks its own sources (engine and game files among
     # them), so it must be asked every time; with nothing changed that is
     # one no-op ninja run.
@@ -36,7 +37,7 @@ if(ZARNEL_FUZZ)
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${byproducts}
     USES_TERMINAL_BUILD OFF)
-  # 20 s each: three targets cost a minute of one core in all.
+  # 20 s each: eight targets cost 160 s of one core in all.
   foreach(name ${ZARNEL_FUZZ_TARGETS})
     add_test(NAME fuzz.${name} COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_${name} 20)
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)

@@ -365,7 +365,7 @@ void World::RunPhase(const std::vector<Component*>& list, void (Component::*meth
     for (auto& [c, id] : scratch_) {
         if (Object::Resolve(id) != c) continue;  // destroyed earlier in this phase
         if (!c->started_ || !c->enabledCalled_ || !c->isActiveAndEnabled()) continue;
-        Call(*c, name, [&] { (c->*method)(); });
+        Call(*c, name, [comp = c, method] { (comp->*method)(); });
     }
 }
 
@@ -413,7 +413,7 @@ void World::RunStarts() {
         if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         const StartupTimeline::Span span("Start", c->Type().name.c_str());
-        Call(*c, "Start", [&] { c->Start(); });
+        Call(*c, "Start", [comp = c] { comp->Start(); });
     }
 }
 
@@ -444,7 +444,7 @@ void World::RunStartsOf(GameObject& root) {
         if (Object::Resolve(id) != c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         const StartupTimeline::Span span("Start", c->Type().name.c_str());
-        Call(*c, "Start", [&] { c->Start(); });
+        Call(*c, "Start", [comp = c] { comp->Start(); });
     }
 }
 
@@ -454,7 +454,7 @@ void World::RunApplicationPause(bool paused) {
     for (Component* c : list) copy.emplace_back(c, c->Id());
     for (auto& [c, id] : copy)
         if (Object::Resolve(id) == c && c->isActiveAndEnabled())
-            Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+            Call(*c, "OnApplicationPause", [comp = c, paused] { comp->OnApplicationPause(paused); });
 }
 
 void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
