@@ -121,3 +121,10 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zarnel_list_test_binaries)
 add_test(NAME house.tests_registered
   COMMAND python3 ${ZARNEL_ROOT}/scripts/check-tests-registered.py ${CMAKE_BINARY_DIR})
+
+# The desktop install (dist/install.cmake): the installed tree runs from
+# anywhere, and the desktop entry and the AppStream metadata pass their
+# standard validators (scripts/install-deps.sh test brings them).
+add_test(NAME install.tree COMMAND bash ${ZARNEL_ROOT}/tests/install/check-install.sh ${CMAKE_BINARY_DIR})
+add_test(NAME install.desktop_file COMMAND desktop-file-validate ${ZARNEL_ROOT}/dist/zarnel.desktop)
+add_test(NAME install.metainfo COMMAND appstreamcli validate --no-net ${ZARNEL_METAINFO})

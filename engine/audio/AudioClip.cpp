@@ -8,6 +8,7 @@
 
 #include "engine/content/ContentPaths.h"
 #include "engine/core/SessionState.h"
+#include "engine/platform/InstallLayout.h"
 
 namespace engine {
 namespace {
@@ -195,6 +196,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 std::filesystem::path AudioClip::GeneratedRoot() {
     if (!GeneratedOverride().empty()) return GeneratedOverride();
     if (const char* env = std::getenv("ZARNEL_GENERATED_DIR"); env && *env) return env;
+    if (std::filesystem::path installed = InstallLayout::DataDir(); !installed.empty()) return installed / "generated";
 #ifdef ZARNEL_GENERATED_DIR
     return ZARNEL_GENERATED_DIR;
 #else

@@ -20,6 +20,12 @@ struct WindowConfig {
     int width = 540, height = 960;
     bool resizable = true, highDpi = true, hidden = false;
     std::string title = "Zarnel";
+    // The window class (X11 WM_CLASS, Wayland app id) a desktop matches the
+    // installed zarnel.desktop by (its StartupWMClass).
+    std::string windowClass = "zarnel";
+    // An RGBA PNG shown as the window's icon; a missing or unreadable file
+    // is one warning and no icon, never a failed start.
+    std::string iconPng;
 };
 
 class Window {
