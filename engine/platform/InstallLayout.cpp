@@ -14,7 +14,7 @@ std::filesystem::path InstallLayout::ExecutableDir() {
 std::filesystem::path InstallLayout::DataDir() {
     const std::filesystem::path bin = ExecutableDir();
     if (bin.empty()) return {};
-    const std::filesystem::path data = bin.parent_path() / "share" / "zarnel";
+    std::filesystem::path data = bin.parent_path() / "share" / "zarnel";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(data / "content" / "scenes" / "build.json", ec)) return {};
     return data;

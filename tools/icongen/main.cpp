@@ -2,7 +2,7 @@
 // its trail behind it) into RGBA PNGs of every desktop size:
 //   zarnel-icongen OUTDIR  ->  OUTDIR/<n>x<n>/apps/zarnel.png
 // Each size is drawn from the shapes, not scaled from a bigger picture, with
-// 8x8 samples per pixel. Only arithmetic and sqrt (exact in IEEE) go into a
+// 8x8 samples per pixel. Only arithmetic, sqrt and rounding (exact in IEEE) go into a
 // pixel, so every build writes the same bytes.
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ engine::RgbaImage Draw(int size) {
                 }
             }
             std::uint8_t* out = image.rgba.data() + (static_cast<std::size_t>(py) * size + px) * 4;
-            auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+            auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
             out[0] = a > 0.f ? byte(r / a) : 0;
             out[1] = a > 0.f ? byte(g / a) : 0;
             out[2] = a > 0.f ? byte(b / a) : 0;
