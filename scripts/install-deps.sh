@@ -19,6 +19,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth sox python3 python3-bson
   clang libclang-rt-14-dev clang-format-14 clang-tidy-14 git
+  desktop-file-utils appstream
 )
 case "$set_name" in
   play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;

@@ -44,6 +44,27 @@ if(ZARNEL_FUZZ)
   endforeach()
 endif()
 
+# The tests that run code on other threads, under ThreadSanitizer: a small
+# project of its own (tests/tsan, only those tests and the engine files they
+# link), built with this build's compiler as one of its steps.
+if(ZARNEL_TSAN)
+  include(ExternalProject)
+  set(ZARNEL_TSAN_DIR ${CMAKE_BINARY_DIR}/tsan)
+  ExternalProject_Add(zarnel_tsan
+    SOURCE_DIR ${ZARNEL_ROOT}/tests/tsan
+    BINARY_DIR ${ZARNEL_TSAN_DIR}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DZARNEL_VERSION=${PROJECT_VERSION}
+      -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${ZARNEL_TSAN_DIR}/tsan_tests
+    USES_TERMINAL_BUILD OFF)
+  add_test(NAME tsan.threaded_tests COMMAND ${ZARNEL_TSAN_DIR}/tsan_tests WORKING_DIRECTORY ${ZARNEL_ROOT})
+  set_tests_properties(tsan.threaded_tests PROPERTIES
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+endif()
+
 # Every fuzz target's seeds and minimised crashers through the same entry
 # point in this (g++, sanitizer) build, on every run, with or without clang.
 foreach(name ${ZARNEL_FUZZ_TARGETS})
@@ -149,6 +170,9 @@ function(zarnel_list_test_binaries)
       string(APPEND lines "$<TARGET_FILE:${t}>\n")
     endif()
   endforeach()
+  if(TARGET zarnel_tsan)
+    string(APPEND lines "${ZARNEL_TSAN_DIR}/tsan_tests\n")
+  endif()
   if(TARGET zarnel_fuzz)
     foreach(name ${ZARNEL_FUZZ_TARGETS})
       string(APPEND lines "${ZARNEL_FUZZ_DIR}/fuzz_${name}\n")
@@ -159,3 +183,10 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zarnel_list_test_binaries)
 add_test(NAME house.tests_registered
   COMMAND python3 ${ZARNEL_ROOT}/scripts/check-tests-registered.py ${CMAKE_BINARY_DIR})
+
+# The desktop install (dist/install.cmake): the installed tree runs from
+# anywhere, and the desktop entry and the AppStream metadata pass their
+# standard validators (scripts/install-deps.sh test brings them).
+add_test(NAME install.tree COMMAND bash ${ZARNEL_ROOT}/tests/install/check-install.sh ${CMAKE_BINARY_DIR})
+add_test(NAME install.desktop_file COMMAND desktop-file-validate ${ZARNEL_ROOT}/dist/zarnel.desktop)
+add_test(NAME install.metainfo COMMAND appstreamcli validate --no-net ${ZARNEL_METAINFO})

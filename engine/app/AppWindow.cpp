@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -55,6 +56,7 @@ std::unique_ptr<AppWindow> AppWindow::Open(int width, int height, std::string* e
     WindowConfig config;
     config.width = width;
     config.height = height;
+    config.iconPng = (AudioClip::GeneratedRoot() / "icons/hicolor/256x256/apps/zarnel.png").string();
     app->window_ = Window::Create(config, error);
     if (!app->window_) return nullptr;
     // The size asked for is drawable pixels; a high-DPI window counts points.

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
 #include "engine/core/StartupTimeline.h"
+#include "engine/platform/InstallLayout.h"
 
 namespace engine {
 namespace {
@@ -299,6 +300,7 @@ void AudioClip::ReleaseSamples() const {
 std::filesystem::path AudioClip::GeneratedRoot() {
     if (!GeneratedOverride().empty()) return GeneratedOverride();
     if (const char* env = std::getenv("ZARNEL_GENERATED_DIR"); env && *env) return env;
+    if (std::filesystem::path installed = InstallLayout::DataDir(); !installed.empty()) return installed / "generated";
 #ifdef ZARNEL_GENERATED_DIR
     return ZARNEL_GENERATED_DIR;
 #else

@@ -69,8 +69,8 @@ public:
 
     // The folder "generated:" paths resolve against: the value given to
     // SetGeneratedRoot, else the environment variable ZARNEL_GENERATED_DIR,
-    // else the build's ZARNEL_GENERATED_DIR when the engine was compiled
-    // with it; empty when none is known.
+    // else an installed tree's <data>/generated (InstallLayout), else the build's ZARNEL_GENERATED_DIR when the engine
+    // was compiled with it; empty when none is known.
     static std::filesystem::path GeneratedRoot();
     static void SetGeneratedRoot(std::string root);
     // The file an authored clip path names; false with `*why` for a path

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/SessionState.h"
+#include "engine/platform/InstallLayout.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,7 @@ std::string& OverrideRoot() { return SessionState::Current().Get<ContentRoot>().
 std::filesystem::path ContentPaths::Root() {
     if (!OverrideRoot().empty()) return OverrideRoot();
     if (const char* env = std::getenv("ZARNEL_CONTENT_ROOT"); env && *env) return env;
+    if (std::filesystem::path installed = InstallLayout::DataDir(); !installed.empty()) return installed;
 #ifdef ZARNEL_SOURCE_DIR
     return ZARNEL_SOURCE_DIR;
 #else

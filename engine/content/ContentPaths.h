@@ -7,7 +7,8 @@
 // segments, so a path read from a scene can never leave the content root.
 //
 // The root is, in order of precedence: the value given to SetRoot, the
-// environment variable ZARNEL_CONTENT_ROOT, and the source tree the engine
+// environment variable ZARNEL_CONTENT_ROOT, an installed tree's data folder
+// next to the binary (InstallLayout::DataDir), and the source tree the engine
 // was built from (ZARNEL_SOURCE_DIR). Main thread only.
 #include <filesystem>
 #include <string>

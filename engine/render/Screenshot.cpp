@@ -43,7 +43,7 @@ bool Screenshot::Save(const std::string& path, std::string* error) {
     return WritePng(path, image, error);
 }
 
-bool Screenshot::WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
+bool Screenshot::WritePng(const std::string& path, const RgbaImage& image, std::string* error, bool keepAlpha) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return Fail(error, "no image to write to " + path);
@@ -57,7 +57,8 @@ bool Screenshot::WritePng(const std::string& path, const RgbaImage& image, std::
         png_destroy_write_struct(&png, &info);
         return Fail(error, "libpng could not start");
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
+    const int channels = keepAlpha ? 4 : 3;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * channels);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         f.reset();
@@ -66,15 +67,13 @@ bool Screenshot::WritePng(const std::string& path, const RgbaImage& image, std::
     }
     png_init_io(png, f.get());
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
-        for (int x = 0; x < image.width; ++x) {
-            row[static_cast<std::size_t>(x) * 3 + 0] = src[x * 4 + 0];
-            row[static_cast<std::size_t>(x) * 3 + 1] = src[x * 4 + 1];
-            row[static_cast<std::size_t>(x) * 3 + 2] = src[x * 4 + 2];
-        }
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < channels; ++c) row[static_cast<std::size_t>(x) * channels + c] = src[x * 4 + c];
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);

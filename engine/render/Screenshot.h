@@ -33,8 +33,11 @@ public:
     static bool Capture(RgbaImage& out, std::string* error = nullptr);
     static bool Save(const std::string& path, std::string* error = nullptr);
 
-    // Opaque RGB PNG (the back buffer's alpha is not part of the picture).
-    static bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
+    // Opaque RGB PNG (the back buffer's alpha is not part of the picture),
+    // or with `keepAlpha` an RGBA PNG (icons). The same image always gives
+    // the same bytes: no time or text chunks.
+    static bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr,
+                         bool keepAlpha = false);
     static bool ReadPng(const std::string& path, RgbaImage& out, std::string* error = nullptr);
 };
 

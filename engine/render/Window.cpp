@@ -2,10 +2,34 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/SanitizerHooks.h"
+#include "engine/render/Screenshot.h"
 
 namespace engine {
+namespace {
+
+void SetIcon(SDL_Window* window, const std::string& png) {
+    RgbaImage image;
+    std::string why;
+    if (!Screenshot::ReadPng(png, image, &why)) {
+        Log::EngineWarning("no window icon: " + why);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::EngineWarning(std::string("no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* error) {
     auto fail = [error](const std::string& what) -> std::unique_ptr<Window> {
@@ -39,9 +63,17 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // SDL 2.26 takes the class from these variables (else the binary's
+    // name) when it creates the window; set them so a renamed binary still
+    // matches its desktop entry.
+    if (!config.windowClass.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", config.windowClass.c_str(), 1);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.windowClass.c_str(), 1);
+    }
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                   config.height, flags);
     if (!w->window_) return fail("the window could not be created");
+    if (!config.iconPng.empty()) SetIcon(w->window_, config.iconPng);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) return fail("no OpenGL 3.3 core context");
     if (SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_)) != 0)

@@ -23,6 +23,12 @@ struct WindowConfig {
     // Multisample samples per pixel of the window's buffer; 0: none. The
     // game draws its edges anti-aliased itself; benchmarks compare.
     int samples = 0;
+    // The window class (X11 WM_CLASS, Wayland app id) a desktop matches the
+    // installed zarnel.desktop by (its StartupWMClass).
+    std::string windowClass = "zarnel";
+    // An RGBA PNG shown as the window's icon; a missing or unreadable file
+    // is one warning and no icon, never a failed start.
+    std::string iconPng;
 };
 
 class Window {
