@@ -68,3 +68,18 @@ foreach(check includes format)
 endforeach()
 add_test(NAME house.tidy COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh tidy ${CMAKE_BINARY_DIR})
 set_tests_properties(house.tidy PROPERTIES PROCESSORS 2 TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
+
+# Random play of the shipped game (tools/soak, docs/soak.md): four minutes of
+# wall time and the walk to the next menu visit, so about five minutes on the
+# 2-core CI machine. Every menu visit after the warm-up must find the same
+# live counts, and the save file must end up holding the flings, deaths and
+# clears played. Resident memory is only reported here: AddressSanitizer's
+# quarantine and shadow pages grow it by design; the memory limit is the
+# Release hour's (docs/soak.md).
+if(TARGET zarnel-soak)
+  add_test(NAME soak.short
+    COMMAND zarnel-soak --seconds 240 --seed 1 --rss-limit-kib -1
+    WORKING_DIRECTORY ${ZARNEL_ROOT})
+  set_tests_properties(soak.short PROPERTIES
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
+endif()

@@ -15,7 +15,8 @@
 // idleSequences; those of a manager with effectOnReload or effectOnLoad
 // carry the PrefsNames identifiers, so the level flow can kill them by id.
 // An end effect kills this manager's idle loops once its whole duration
-// (both delay parts included) has passed.
+// (both delay parts included) has passed; a manager that is destroyed
+// (its scene unloaded) kills the ones it still has, playing or waiting to.
 //
 // Units: seconds of game time. The maxima are plain values shared by every
 // manager, 0 at first and after ResetDurations, otherwise only growing.
@@ -69,6 +70,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 protected:
     void SetupAwake();
