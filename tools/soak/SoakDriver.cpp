@@ -40,6 +40,7 @@ constexpr const char* kMenuScene = "content/scenes/MainMenu.json";
 // Frames a menu visit waits before it counts: the opening has played and the
 // scene it came from is gone (its destroys, its last tweens and routines).
 constexpr int kMenuSettleFrames = 240;
+constexpr double kMaxWarmupSeconds = 300.0;
 // At most this many frames more while the objects that outlive scenes finish
 // their glides (a minute).
 constexpr int kMenuRestFrames = 3600;
@@ -351,9 +352,11 @@ void Driver::MenuVisit() {
          << " from=" << fs::path(cameFrom_).stem().string() << " timeScale=" << GameController::getCurrentTime() << ' '
          << counts.ToString();
     // The warm-up lasts its visits and until every scene has been entered
-    // once (its fonts, sounds and pools are then loaded), or half the run.
+    // once (its fonts, sounds and pools are then loaded), at most a quarter
+    // of the run or five minutes.
     const bool allSeen = static_cast<int>(scenesSeen_.size()) >= engine::SceneManager::SceneCount();
-    if (!baseline_ && (n <= options_.warmupVisits || (!allSeen && WallSeconds() < options_.seconds / 2))) {
+    const double warmupCap = std::min(options_.seconds / 4, kMaxWarmupSeconds);
+    if (!baseline_ && (n <= options_.warmupVisits || (!allSeen && WallSeconds() < warmupCap))) {
         out_ << " (warm-up, " << scenesSeen_.size() << '/' << engine::SceneManager::SceneCount() << " scenes)\n";
     } else if (!baseline_) {
         baseline_ = counts;
