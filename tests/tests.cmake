@@ -1,10 +1,17 @@
 # Extra test registrations that are not GoogleTest binaries.
 
-# The save-file loader under libFuzzer for a bounded time. libFuzzer needs
-# clang while the rest of the tree is built by g++, so the fuzz targets are a
+# The file formats under libFuzzer for a bounded time. libFuzzer needs clang
+# while the rest of the tree is built by g++, so the fuzz targets are a
 # project of their own (tests/fuzz) that the test build configures and builds
-# with clang++ as one of its steps: ctest then only runs the binary, and a
-# compile error in the fuzz target fails the build, not a test.
+# with clang++ as one of its steps: ctest then only runs the binaries, and a
+# compile error in a fuzz target fails the build, not a test.
+file(GLOB ZARNEL_FUZZ_SOURCES CONFIGURE_DEPENDS ${ZARNEL_ROOT}/tests/fuzz/*_fuzz.cpp)
+set(ZARNEL_FUZZ_TARGETS)
+foreach(src ${ZARNEL_FUZZ_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name ${name})
+  list(APPEND ZARNEL_FUZZ_TARGETS ${name})
+endforeach()
 if(ZARNEL_FUZZ)
   find_program(ZARNEL_CLANGXX NAMES clang++ clang++-14)
   if(NOT ZARNEL_CLANGXX)
@@ -13,6 +20,10 @@ if(ZARNEL_FUZZ)
   endif()
   include(ExternalProject)
   set(ZARNEL_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+  set(byproducts)
+  foreach(name ${ZARNEL_FUZZ_TARGETS})
+    list(APPEND byproducts ${ZARNEL_FUZZ_DIR}/fuzz_${name})
+  endforeach()
   ExternalProject_Add(zarnel_fuzz
     SOURCE_DIR ${ZARNEL_ROOT}/tests/fuzz
     BINARY_DIR ${ZARNEL_FUZZ_DIR}
@@ -23,16 +34,29 @@ if(ZARNEL_FUZZ)
     # one no-op ninja run.
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${ZARNEL_FUZZ_DIR}/fuzz_save_loader
+    BUILD_BYPRODUCTS ${byproducts}
     USES_TERMINAL_BUILD OFF)
-  add_test(NAME fuzz.save_loader
-    COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_save_loader 20)
-  set_tests_properties(fuzz.save_loader PROPERTIES TIMEOUT 120)
+  # 20 s each: three targets cost a minute of one core in all.
+  foreach(name ${ZARNEL_FUZZ_TARGETS})
+    add_test(NAME fuzz.${name} COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_${name} 20)
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
+  endforeach()
 endif()
+
+# Every fuzz target's seeds and minimised crashers through the same entry
+# point in this (g++, sanitizer) build, on every run, with or without clang.
+foreach(name ${ZARNEL_FUZZ_TARGETS})
+  add_executable(fuzz_regress_${name} ${ZARNEL_ROOT}/tests/fuzz/${name}_fuzz.cpp
+    ${ZARNEL_ROOT}/tests/fuzz/FuzzRegressionMain.cpp)
+  zarnel_target_defaults(fuzz_regress_${name})
+  target_link_libraries(fuzz_regress_${name} PRIVATE ${ZARNEL_GAME_LINK})
+  add_test(NAME fuzz_regressions.${name} COMMAND fuzz_regress_${name}
+    ${ZARNEL_ROOT}/tests/fuzz/corpus/${name} ${ZARNEL_ROOT}/tests/fuzz/regressions/${name})
+endforeach()
 
 # Every shipped scene and prefab checked the way a load checks it.
 add_test(NAME content.check COMMAND zarnel --check-content WORKING_DIRECTORY ${ZARNEL_ROOT})
-set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(content.check PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 
 # The level solver on levels of the shipped pack, as it stands: a level that
 # no longer loads the way the solver reads it (its probe: the ball, the goals,
@@ -52,7 +76,7 @@ if(TARGET zarnel-solver)
       content/scenes/Pulsating02.json content/scenes/Pulsating06.json content/scenes/Pulsating07.json
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(solver.pulsating PROPERTIES
-    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"
     PROCESSORS 2 TIMEOUT 600)
   # The content tests run the solver and the game binaries they test.
   if(TARGET content_tests)
@@ -68,6 +92,35 @@ foreach(check includes format)
 endforeach()
 add_test(NAME house.tidy COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh tidy ${CMAKE_BINARY_DIR})
 set_tests_properties(house.tidy PROPERTIES PROCESSORS 2 TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
+
+# Every executable the test build makes is a test binary that ctest runs,
+# unless it is the game, a tool or a benchmark: a test binary nobody
+# registered would pass by never running. The list is written once every
+# target exists (the benchmarks come after this file).
+function(zarnel_list_test_binaries)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  set(lines "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE" OR t STREQUAL "zarnel" OR t MATCHES "^zarnel-")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "^${ZARNEL_ROOT}/bench/")
+    if(NOT sources)
+      string(APPEND lines "$<TARGET_FILE:${t}>\n")
+    endif()
+  endforeach()
+  if(TARGET zarnel_fuzz)
+    foreach(name ${ZARNEL_FUZZ_TARGETS})
+      string(APPEND lines "${ZARNEL_FUZZ_DIR}/fuzz_${name}\n")
+    endforeach()
+  endif()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-binaries.txt CONTENT "${lines}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zarnel_list_test_binaries)
+add_test(NAME house.tests_registered
+  COMMAND python3 ${ZARNEL_ROOT}/scripts/check-tests-registered.py ${CMAKE_BINARY_DIR})
 
 # Random play of the shipped game (tools/soak, docs/soak.md): four minutes of
 # wall time and the walk to the next menu visit, so about five minutes on the

@@ -53,26 +53,12 @@ namespace {
 
 float ReadNumber(const json& v, LoadContext& ctx, const char* what) {
     if (!v.is_number()) ctx.Fail(std::string("expected ") + what + ", found " + JsonKind(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) ctx.Fail(std::string(what) + " is not a finite number");
-    return static_cast<float>(d);
+    return ToFloat(v, ctx);
 }
 
 std::string ReadString(const json& v, LoadContext& ctx) {
     if (!v.is_string()) WrongType(ctx, v, "a string");
     return v.get<std::string>();
-}
-
-void CheckKeys(const json& v, LoadContext& ctx, std::initializer_list<const char*> allowed) {
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (known) continue;
-        std::string list;
-        for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        LoadContext::FieldScope scope(ctx, it.key());
-        ctx.Fail("unknown key (expected " + list + ")");
-    }
 }
 
 void ReadCurve(CurveBinding& out, const json& v, LoadContext& ctx) {

@@ -31,21 +31,9 @@ std::string ReadName(const json& v, LoadContext& ctx, const char* what) {
 
 float ReadFloat(const json& v, LoadContext& ctx, float minimum) {
     if (!v.is_number()) WrongType(ctx, v, "a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < minimum)
-        ctx.Fail("expected a number of at least " + FormatFloat(minimum) + ", found " + v.dump());
-    return static_cast<float>(d);
-}
-
-void CheckKeys(const json& v, LoadContext& ctx, std::initializer_list<const char*> allowed) {
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) != allowed.end())
-            continue;
-        std::string list;
-        for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        LoadContext::FieldScope scope(ctx, it.key());
-        ctx.Fail("unknown key (expected " + list + ")");
-    }
+    const float f = ToFloat(v, ctx);
+    if (f < minimum) ctx.Fail("expected a number of at least " + FormatFloat(minimum) + ", found " + v.dump());
+    return f;
 }
 
 void ReadState(AnimatorController& c, AnimatorState& s, const json& v, LoadContext& ctx) {

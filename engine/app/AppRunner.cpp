@@ -218,8 +218,15 @@ int AppRunner::Run(const RunPlan& plan) {
             }
             last = start;
             session.StepFrame(dt);
+            // The game gave up (its start-up could not load the menu): end with its status.
+            const bool gameExit = AppInfo::exitRequested();
+            if (gameExit && status == kExitOk) {
+                PrintError(AppInfo::exitReason());
+                status = AppInfo::exitStatus();
+            }
 
-            const bool lastFrame = session.Frame() >= length || g_signalled || (window && window->QuitRequested());
+            const bool lastFrame =
+                gameExit || session.Frame() >= length || g_signalled || (window && window->QuitRequested());
             if (window) {
                 // The back buffer is read before the swap, while it still holds this frame.
                 if (lastFrame && !screenshotDone) {

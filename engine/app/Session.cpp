@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -54,6 +55,13 @@ Session::Session(SessionOptions options)
     Time::UseClock(clock_);
     Random::InitState(options_.seed);
     Screen::SetSize(options_.width, options_.height);
+    // A run killed mid-write leaves its temporaries; nothing reads them.
+    for (const fs::path& dir : {Folders::Data(), Folders::Config(), Folders::State()}) {
+        if (dir.empty()) continue;
+        if (const int removed = AtomicFile::RemoveStaleTemporaries(dir); removed > 0)
+            Log::EngineInfo("Removed " + std::to_string(removed) + " temporary files an earlier run left in " +
+                            dir.string());
+    }
     // No home folder at all: keep settings in memory rather than write
     // "settings.json" into whatever the working directory is.
     if (const fs::path config = Folders::Config(); !config.empty()) {

@@ -24,6 +24,7 @@ std::shared_ptr<AudioMixerGroup> AssetTraits<AudioMixerGroup>::Load(const std::s
     inner.object = "AudioMixerGroup";
     if (!doc.is_object())
         inner.Fail("a mixer group file holds an object {\"type\": \"AudioMixerGroup\", \"fields\": {…}}");
+    CheckKeys(doc, inner, kAssetFileKeys);
     if (doc.contains("type") && doc["type"] != "AudioMixerGroup")
         inner.Fail("asset type " + doc["type"].dump() + " where AudioMixerGroup is wanted");
     auto group = std::make_shared<AudioMixerGroup>();

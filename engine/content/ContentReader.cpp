@@ -131,7 +131,7 @@ void ContentReader::ReadObjectKeys(ObjectDef& obj, const json& el, LoadContext& 
     // A lone number is the turn about z, the one a 2D object has.
     key("rotation", [&](const json& v) {
         if (v.is_number())
-            obj.euler = {0.f, 0.f, v.get<float>()};
+            obj.euler = {0.f, 0.f, ToFloat(v, ctx)};
         else
             FieldCodec<glm::vec3>::Read(obj.euler, v, ctx);
     });
@@ -139,7 +139,7 @@ void ContentReader::ReadObjectKeys(ObjectDef& obj, const json& el, LoadContext& 
     // singular); a lone number scales all three.
     key("scale", [&](const json& v) {
         if (v.is_number()) {
-            obj.scale = glm::vec3(v.get<float>());
+            obj.scale = glm::vec3(ToFloat(v, ctx));
             return;
         }
         glm::vec3 s{1.f};

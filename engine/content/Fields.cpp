@@ -1,11 +1,13 @@
 #include "engine/content/Fields.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <typeindex>
 
 #include "engine/content/ContentPaths.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/SessionState.h"
 
 namespace engine {
@@ -45,12 +47,31 @@ std::string WrongTypeText(const json& v, const char* expected) {
 
 void WrongType(LoadContext& ctx, const json& v, const char* expected) { ctx.Fail(WrongTypeText(v, expected)); }
 
+float ToFloat(const json& v, LoadContext& ctx) {
+    if (!v.is_number()) WrongType(ctx, v, "a number");
+    const double d = v.get<double>();
+    // Below 2^128 - 2^103 a double still rounds to the largest float.
+    if (!(std::abs(d) < 0x1p128 - 0x1p103)) ctx.Fail("value " + v.dump() + " is out of range");
+    return static_cast<float>(d);
+}
+
+void CheckKeys(const json& v, LoadContext& ctx, std::initializer_list<const char*> allowed) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) != allowed.end())
+            continue;
+        std::string list;
+        for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        LoadContext::FieldScope scope(ctx, it.key());
+        ctx.Fail("unknown key (expected " + list + ")");
+    }
+}
+
 void ReadFloats(float* out, int n, int minimum, const json& v, LoadContext& ctx, const char* what) {
     if (!v.is_array() || static_cast<int>(v.size()) < minimum || static_cast<int>(v.size()) > n)
         WrongType(ctx, v, what);
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) WrongType(ctx, v, what);
-        out[i] = v[i].get<float>();
+        out[i] = ToFloat(v[i], ctx);
     }
 }
 
@@ -156,11 +177,10 @@ json AssetCache::ReadJson(const std::string& path, LoadContext& ctx) {
     in.seekg(0);
     std::string text(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        ctx.Fail("content file " + path + " is not valid JSON: " + e.what());
-    }
+    std::string problem;
+    json doc = JsonText::Parse<json>(text, &problem);
+    if (doc.is_discarded()) ctx.Fail("content file " + path + ": " + problem);
+    return doc;
 }
 
 }  // namespace engine

@@ -32,6 +32,7 @@
 // absent: an empty reference); asset references (std::shared_ptr<T>) as a
 // path string "content/…" or null.
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -106,6 +107,14 @@ bool TypeIsA(const TypeInfo& type, const TypeInfo& base);
 std::string WrongTypeText(const json& v, const char* expected);
 // Fails `ctx` with WrongTypeText.
 [[noreturn]] void WrongType(LoadContext& ctx, const json& v, const char* expected);
+// The float nearest to the number `v`; a content error when it lies past the
+// largest float (a double such as 1e300 would become infinity).
+float ToFloat(const json& v, LoadContext& ctx);
+// Fails `ctx`, naming the key, when the object `v` has a key not in `allowed`.
+void CheckKeys(const json& v, LoadContext& ctx, std::initializer_list<const char*> allowed);
+// The keys of an asset file {"type": …, "fields": {…}} ("comment" is the
+// author's note); anything else is a misspelling, not something to skip.
+inline constexpr std::initializer_list<const char*> kAssetFileKeys = {"comment", "type", "fields"};
 
 // ---- scalars ----
 template <>
@@ -122,23 +131,23 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string Name() { return "int"; }
     static void Read(T& out, const json& v, LoadContext& ctx) {
-        if (v.is_number_integer()) {
-            auto i = v.get<long long>();
-            if (i < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (i > 0 &&
-                 static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-                ctx.Fail("value " + v.dump() + " is out of range");
-            out = static_cast<T>(i);
-            return;
+        long long i = 0;
+        if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
+            ctx.Fail("value " + v.dump() + " is out of range");
+        } else if (v.is_number_integer()) {
+            i = v.get<long long>();
+        } else if (double d = v.is_number_float() ? v.get<double>() : 0.5; d == std::floor(d)) {
+            // 2^63 itself does not fit; every double below it does.
+            if (std::abs(d) >= 0x1p63) ctx.Fail("value " + v.dump() + " is out of range");
+            i = static_cast<long long>(d);
+        } else {
+            WrongType(ctx, v, "a whole number");
         }
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (d == std::floor(d) && std::abs(d) < 2147483648.0) {
-                out = static_cast<T>(d);
-                return;
-            }
-        }
-        WrongType(ctx, v, "a whole number");
+        if (i < static_cast<long long>(std::numeric_limits<T>::min()) ||
+            (i > 0 &&
+             static_cast<unsigned long long>(i) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+            ctx.Fail("value " + v.dump() + " is out of range");
+        out = static_cast<T>(i);
     }
     static void Copy(const T& s, T& d, CloneContext&) { d = s; }
 };
@@ -148,7 +157,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string Name() { return "float"; }
     static void Read(T& out, const json& v, LoadContext& ctx) {
         if (!v.is_number()) WrongType(ctx, v, "a number");
-        out = static_cast<T>(v.get<double>());
+        if constexpr (std::is_same_v<T, float>)
+            out = ToFloat(v, ctx);
+        else
+            out = static_cast<T>(v.get<double>());
     }
     static void Copy(const T& s, T& d, CloneContext&) { d = s; }
 };
@@ -329,6 +341,7 @@ struct AssetTraits<T, std::enable_if_t<IsRecord<T>::value>> {
         inner.file = path;
         inner.object = T::StaticType().name;
         if (!doc.is_object()) inner.Fail("an asset file holds an object {\"type\": …, \"fields\": {…}}");
+        CheckKeys(doc, inner, kAssetFileKeys);
         if (doc.contains("type") && doc["type"] != T::StaticType().name)
             inner.Fail("asset type " + doc["type"].dump() + " where " + T::StaticType().name + " is wanted");
         auto asset = std::make_shared<T>();

@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// More fingers than any touch screen reports at once; the touch tracker and
+// the replay reader refuse a press beyond them.
+inline constexpr int kMaxFingersDown = 20;
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

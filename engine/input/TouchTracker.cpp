@@ -63,6 +63,14 @@ void TouchTracker::Queue(const TouchRecord& record) {
         return;
     }
     Down* down = FindDown(record.fingerId);
+    // Two slots: a press of a finger that is down queues its cancel too.
+    if (queued_.size() + deferred_.size() + 2 > kMaxPendingEvents ||
+        (record.phase == TouchPhase::Began && !down && down_.size() >= static_cast<std::size_t>(kMaxFingersDown))) {
+        if (!floodReported_)
+            Log::EngineWarning("Input: more finger events or fingers than a screen makes; the excess is ignored");
+        floodReported_ = true;
+        return;
+    }
     switch (record.phase) {
         case TouchPhase::Began:
             if (down) {
@@ -90,11 +98,9 @@ void TouchTracker::Queue(const TouchRecord& record) {
 }
 
 void TouchTracker::CancelAll() {
-    // Queue erases from down_, so walk a copy of the ids.
-    while (!down_.empty()) {
-        const Down d = down_.front();
-        Queue({d.fingerId, TouchPhase::Canceled, d.position});
-    }
+    // Past the cap of pending events too: a finger must never stay down.
+    for (const Down& d : down_) queued_.push_back({d.fingerId, TouchPhase::Canceled, d.position});
+    down_.clear();
 }
 
 void TouchTracker::BuildFrame() {
@@ -148,6 +154,8 @@ void TouchTracker::BuildFrame() {
                 break;
         }
     }
+    // A flood is reported again only after the backlog has drained.
+    if (deferred_.empty()) floodReported_ = false;
 }
 
 void TouchTracker::Reset() {
@@ -158,6 +166,7 @@ void TouchTracker::Reset() {
     work_.clear();
     down_.clear();
     blocked_.clear();
+    floodReported_ = false;
 }
 
 }  // namespace engine

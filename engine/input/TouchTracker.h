@@ -19,7 +19,10 @@
 // finger that is not down is dropped (a device that sends the end of a touch
 // after focus loss cancelled it), a second press of a finger that is down
 // first cancels the old touch, and Stationary, negative finger ids and
-// non-finite positions are refused with a warning.
+// non-finite positions are refused with a warning. So are a press while
+// kMaxFingersDown fingers are down and any event while kMaxPendingEvents
+// wait to be applied: a flood (a hostile replay) costs a bounded amount of
+// work per frame, never time that grows with everything queued so far.
 //
 // Allocation-free in steady state (the vectors keep their capacity).
 #include <span>
@@ -31,6 +34,9 @@ namespace engine {
 
 class TouchTracker {
 public:
+    // Far above what fingers produce between two frames.
+    static constexpr std::size_t kMaxPendingEvents = 1024;
+
     void Queue(const TouchRecord& record);
     // Cancels every finger that is down (focus loss, a scene that wants a
     // clean slate). Goes through the queue, so replays see it too.
@@ -63,6 +69,7 @@ private:
     std::vector<TouchRecord> work_;
     std::vector<Down> down_;    // fingers down once every queued event is applied
     std::vector<int> blocked_;  // fingers that have shown their phase this frame
+    bool floodReported_ = false;
 };
 
 }  // namespace engine

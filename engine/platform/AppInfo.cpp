@@ -13,6 +13,9 @@ const char* const kBuildVersion = ZARNEL_VERSION;
 struct State {
     std::string version = kBuildVersion;
     bool development = false;
+    bool exitRequested = false;
+    int exitStatus = 0;
+    std::string exitReason;
 };
 State& Current() { return SessionState::Current().Get<State>(); }
 }  // namespace
@@ -23,5 +26,16 @@ void AppInfo::SetDevelopmentRun(bool development) { Current().development = deve
 void AppInfo::OverrideVersion(std::string version) {
     Current().version = version.empty() ? std::string(kBuildVersion) : std::move(version);
 }
+
+void AppInfo::RequestExit(int status, std::string reason) {
+    State& s = Current();
+    if (s.exitRequested) return;
+    s.exitRequested = true;
+    s.exitStatus = status;
+    s.exitReason = std::move(reason);
+}
+bool AppInfo::exitRequested() { return Current().exitRequested; }
+int AppInfo::exitStatus() { return Current().exitStatus; }
+const std::string& AppInfo::exitReason() { return Current().exitReason; }
 
 }  // namespace engine

@@ -144,12 +144,13 @@ int DesktopUrlOpener::Spawn(const std::vector<std::string>& argv, std::string* e
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // A signal the game blocks or ignores (SIGPIPE) must not stay so in the
+    // A signal the game blocks or ignores (SIGPIPE, SIGXFSZ) must not stay so in the
     // browser: ignored signals survive exec.
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -54,12 +54,12 @@ ZARNEL_REGISTER(ParticleSizeOverLifetimeModule, "ParticleSizeOverLifetimeModule"
 
 void FieldCodec<MinMaxFloat>::Read(MinMaxFloat& out, const json& v, LoadContext& ctx) {
     if (v.is_number()) {
-        out = MinMaxFloat(v.get<float>());
+        out = MinMaxFloat(ToFloat(v, ctx));
         return;
     }
     if (v.is_array()) {
         if (v.size() != 2 || !v[0].is_number() || !v[1].is_number()) WrongType(ctx, v, "a range [min, max]");
-        out = MinMaxFloat(v[0].get<float>(), v[1].get<float>());
+        out = MinMaxFloat(ToFloat(v[0], ctx), ToFloat(v[1], ctx));
         return;
     }
     if (!v.is_object())

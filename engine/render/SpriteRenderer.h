@@ -5,12 +5,17 @@
 // space (scale it with the transform). Sliced mode: it fills `size` local
 // units and a SlicedBorder keeps its border width whatever the size.
 // The drawn colour is `color` × the material's main colour.
+//
+// With `icon` set the renderer draws that vector icon (engine/ui/VectorIcon.h)
+// in the same square instead of the sprite: a world-space symbol, such as a
+// tutorial's hand, that fades and moves like any sprite.
 #include <glm/vec2.hpp>
 #include <memory>
 
 #include "engine/core/Color.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/VectorIcon.h"
 
 namespace engine {
 
@@ -19,7 +24,8 @@ enum class SpriteDrawMode { Simple, Sliced };
 class SpriteRenderer final : public RendererComponent {
     ZARNEL_COMPONENT(SpriteRenderer)
 public:
-    std::shared_ptr<Sprite> sprite;  // null draws a square
+    std::shared_ptr<Sprite> sprite;    // null draws a square
+    IconShape icon = IconShape::None;  // drawn instead of the sprite when set
     Color color = Color::White();
     bool flipX = false;
     bool flipY = false;

@@ -1,10 +1,13 @@
 #include "engine/replay/Replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Time.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -30,6 +33,14 @@ bool Get(const ojson& obj, const char* key, T& out, std::string* error, const st
             if constexpr (std::is_unsigned_v<T>) {
                 if (it->is_number_integer() && !it->is_number_unsigned())
                     return Fail(error, where + "\"" + key + "\" must not be negative");
+            } else {
+                // get<T>() would wrap 4294967296 round to 0.
+                const bool fits =
+                    it->is_number_unsigned()
+                        ? it->template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                        : it->template get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                              it->template get<std::int64_t>() <= std::numeric_limits<T>::max();
+                if (!fits) return Fail(error, where + "\"" + key + "\" is out of range");
             }
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!it->is_number()) return Fail(error, where + "\"" + key + "\" must be a number");
@@ -111,9 +122,10 @@ std::string Replay::ToJson() const {
 }
 
 std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error) {
-    ojson j = ojson::parse(text, nullptr, false);
+    std::string problem;
+    ojson j = JsonText::Parse<ojson>(text, &problem);
     if (j.is_discarded()) {
-        Fail(error, "not valid JSON");
+        Fail(error, problem);
         return std::nullopt;
     }
     if (!j.is_object()) {
@@ -151,14 +163,14 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
     r.height = static_cast<int>(h);
     if (!Get(j, "seed", r.seed, error, "")) return std::nullopt;
     if (!Get(j, "frames", r.frames, error, "")) return std::nullopt;
-    if (r.frames < 0) {
-        Fail(error, "\"frames\" must not be negative");
+    if (r.frames < 0 || r.frames > kMaxFrames) {
+        Fail(error, "\"frames\" must be 0 to " + std::to_string(kMaxFrames));
         return std::nullopt;
     }
 
     if (auto ft = j.find("frameTimes"); ft != j.end()) {
-        if (!ft->is_array()) {
-            Fail(error, "\"frameTimes\" must be a list of seconds");
+        if (!ft->is_array() || ft->size() > static_cast<std::size_t>(kMaxFrames)) {
+            Fail(error, "\"frameTimes\" must be a list of at most " + std::to_string(kMaxFrames) + " seconds");
             return std::nullopt;
         }
         r.frameTimes.reserve(ft->size());
@@ -182,8 +194,8 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
         }
         r.stateHash = hash;
         if (!Get(j, "hashAfterFrames", r.hashAfterFrames, error, "")) return std::nullopt;
-        if (r.hashAfterFrames < 0) {
-            Fail(error, "\"hashAfterFrames\" must not be negative");
+        if (r.hashAfterFrames < 0 || r.hashAfterFrames > kMaxFrames) {
+            Fail(error, "\"hashAfterFrames\" must be 0 to " + std::to_string(kMaxFrames));
             return std::nullopt;
         }
     }
@@ -194,6 +206,7 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
         return std::nullopt;
     }
     r.touches.reserve(list->size());
+    std::vector<int> down;  // fingers pressed and not yet released
     for (std::size_t i = 0; i < list->size(); ++i) {
         const ojson& t = (*list)[i];
         const std::string where = "touch " + std::to_string(i) + ": ";
@@ -207,8 +220,8 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
         if (!Get(t, "frame", rt.frame, error, where) || !Get(t, "finger", rt.record.fingerId, error, where) ||
             !Get(t, "phase", phase, error, where) || !Get(t, "x", x, error, where) || !Get(t, "y", y, error, where))
             return std::nullopt;
-        if (rt.frame < 0) {
-            Fail(error, where + "\"frame\" must not be negative");
+        if (rt.frame < 0 || rt.frame > kMaxFrames) {
+            Fail(error, where + "\"frame\" must be 0 to " + std::to_string(kMaxFrames));
             return std::nullopt;
         }
         if (!r.touches.empty() && rt.frame < r.touches.back().frame) {
@@ -226,6 +239,16 @@ std::optional<Replay> Replay::FromJson(std::string_view text, std::string* error
             return std::nullopt;
         }
         rt.record.phase = *p;
+        const auto held = std::find(down.begin(), down.end(), rt.record.fingerId);
+        if (*p == TouchPhase::Began && held == down.end()) {
+            if (static_cast<int>(down.size()) == kMaxFingersDown) {
+                Fail(error, where + "more than " + std::to_string(kMaxFingersDown) + " fingers down at once");
+                return std::nullopt;
+            }
+            down.push_back(rt.record.fingerId);
+        } else if ((*p == TouchPhase::Ended || *p == TouchPhase::Canceled) && held != down.end()) {
+            down.erase(held);
+        }
         const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (!std::isfinite(fx) || !std::isfinite(fy)) {
             Fail(error, where + "the position is not finite");

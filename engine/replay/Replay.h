@@ -35,6 +35,10 @@ struct Replay {
     static constexpr double kDefaultFrameTime = 1.0 / 60.0;
     // A replay file is a few hundred kilobytes at most; refuse anything near this.
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Ten hours at 60 frames a second: no frame number, frame count or
+    // hash frame of a replay lies past it, so a playback always ends and its
+    // length never overflows.
+    static constexpr std::int64_t kMaxFrames = std::int64_t{10} * 3600 * 60;
 
     std::string scene;                // "content/scenes/…", the scene the session started in ("": none loaded)
     int width = 1080, height = 1920;  // drawable pixels the positions were made at
@@ -57,7 +61,9 @@ struct Replay {
     double FrameTime(std::int64_t frame) const;
 
     std::string ToJson() const;
-    // Checks every field; `error` names the file's problem (the caller adds the path).
+    // Checks every field; `error` names the file's problem (the caller adds
+    // the path). Besides the limits above: finger ids are ints, at most
+    // kMaxFingersDown fingers are down at once.
     static std::optional<Replay> FromJson(std::string_view text, std::string* error);
 
     // Written through AtomicFile, so an old replay is never half-overwritten.

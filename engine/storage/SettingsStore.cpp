@@ -6,8 +6,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
+#include "engine/core/Utf8.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace engine {
@@ -16,24 +18,6 @@ using nlohmann::json;
 
 namespace {
 constexpr int kFormat = 1;
-
-bool IsUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        std::uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        constexpr std::uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
 
 // The shortest decimal that reads back as the same float ("0.1", not
 // 0.10000000149011612), unless double rounding on the way back would change
@@ -125,8 +109,9 @@ SettingsStore::LoadResult SettingsStore::Load(const fs::path& path) {
 }
 
 std::string SettingsStore::Parse(std::string_view bytes, Values& out) {
-    const json doc = json::parse(bytes, nullptr, false);
-    if (doc.is_discarded()) return "not valid JSON";
+    std::string problem;
+    const json doc = JsonText::Parse<json>(bytes, &problem);
+    if (doc.is_discarded()) return problem;
     auto format = doc.is_object() ? doc.find("format") : doc.end();
     auto entries = doc.is_object() ? doc.find("values") : doc.end();
     if (format == doc.end() || !format->is_number_integer() || *format != kFormat || entries == doc.end() ||
@@ -154,11 +139,11 @@ void SettingsStore::Set(std::string_view key, Value value) {
     const std::string* text = std::get_if<std::string>(&value);
     // Checked here, not at save time, so a refused value is reported to the
     // caller's frame and never silently missing from the file later.
-    if (!IsUtf8(key)) {
+    if (!IsValidUtf8(key)) {
         Log::EngineError("Settings: a key that is not valid UTF-8 was refused");
         return;
     }
-    if (text && !IsUtf8(*text)) {
+    if (text && !IsValidUtf8(*text)) {
         Log::EngineError("Settings: the text for \"" + std::string(key) + "\" is not valid UTF-8; not stored");
         return;
     }
@@ -246,7 +231,12 @@ bool SettingsStore::Save() {
                         std::to_string(kMaxFileBytes) + "; not saved");
         return false;
     }
-    FileResult written = AtomicFile::Write(file_, text);
+    // The file on the disk becomes the backup only if it is a settings file.
+    const BackupRule backup{kMaxFileBytes, [](std::string_view old) {
+                                Values probe;
+                                return Parse(old, probe).empty();
+                            }};
+    FileResult written = AtomicFile::Write(file_, text, backup);
     if (!written) {
         ReportSaveError("Settings: " + written.error);
         return false;

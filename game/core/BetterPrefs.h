@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -161,7 +162,8 @@ std::optional<T> BetterPrefs::GetObject(std::string_view key) {
         if (!engine::SettingsStore::Get().HasKey(key)) return std::nullopt;
         std::optional<std::vector<std::uint8_t>> bytes = DecodeStored(key);
         if (!bytes) return std::nullopt;
-        const nlohmann::json j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        const nlohmann::json j = engine::JsonText::Parse<nlohmann::json>(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), nullptr);
         try {
             if (!j.is_discarded()) return j.get<T>();
         } catch (const std::exception&) {

@@ -40,14 +40,6 @@ namespace {
 
 constexpr const char* kMainMusic = "mainMusic";
 
-// A stored volume that is not a number (a damaged or hand-edited settings
-// file) reads as the default; anything else is held to the slider's range.
-float ReadVolume(std::string_view key) {
-    const float stored = engine::SettingsStore::Get().GetFloat(key, GameController::kMaxVolume);
-    if (!std::isfinite(stored)) return GameController::kMaxVolume;
-    return std::clamp(stored, 0.f, GameController::kMaxVolume);
-}
-
 }  // namespace
 
 void GameController::Awake() {
@@ -117,8 +109,8 @@ void GameController::WarmPool() {
 void GameController::Start() {
     if (debugObject) debugObject->SetActive(debugMode);
 
-    const float sound = ReadVolume(PrefsNames::settingsSound);
-    const float music = ReadVolume(PrefsNames::settingsMusic);
+    const float sound = StoredVolume(PrefsNames::settingsSound);
+    const float music = StoredVolume(PrefsNames::settingsMusic);
     engine::AudioListener::SetVolume(sound / kMaxVolume);
 
     GameAudioHook* audio = GameHooks::Find<GameAudioHook>();
@@ -234,6 +226,12 @@ void GameController::SetFixedTime(float value) { engine::Time::SetFixedDeltaTime
 float GameController::getCurrentTime() { return engine::Time::timeScale(); }
 
 float GameController::getCurrentFixedTime() { return engine::Time::fixedDeltaTime(); }
+
+float GameController::StoredVolume(std::string_view key) {
+    const float stored = engine::SettingsStore::Get().GetFloat(key, kMaxVolume);
+    if (!std::isfinite(stored)) return kMaxVolume;
+    return std::clamp(stored, 0.f, kMaxVolume);
+}
 
 void GameController::SetupSettings() {
     // The frame loop already paces itself at 60 frames per second with

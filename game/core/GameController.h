@@ -14,6 +14,7 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -90,6 +91,11 @@ public:
     static float getCurrentTime();
     static float getCurrentFixedTime();
     static void SetupSettings();
+    // A stored volume ("zSound", "zMusic"), 0 to kMaxVolume: absent or not
+    // a number (a damaged or hand-edited settings file) reads as the
+    // default, anything else is held to the sliders' range. The launch and
+    // the settings screen both read volumes this way.
+    static float StoredVolume(std::string_view key);
 
     // ---- counters (each saturates at the largest int32) ----
     void IncNumOfDeaths(std::int32_t n);

@@ -4,10 +4,16 @@
 // the order).
 //
 // A save goes through the atomic write (temporary file, flush, rename; the
-// previous good file stays as ZarnelSave.dat.bak), so a crash mid-save never
-// costs the player their progress. A file that exists but cannot be read is
-// moved aside as ZarnelSave.dat.corrupt and the backup is tried, then a new
-// state: the game always starts.
+// previous file stays as ZarnelSave.dat.bak when it reads back as a valid
+// save), so a crash mid-save never costs the player their progress.
+//
+// A file that is there but is not a save this game wrote is damaged: bytes
+// that are no BSON document, a name that is not UTF-8 or appears twice, an
+// element of the wrong type, a top-level element or pack this game does not
+// know, or a missing "currentLevel" (the one required element; see
+// docs/storage.md). Nothing of it is half-trusted: it is moved aside as
+// ZarnelSave.dat.corrupt (the newest few kept), one error line says so, and
+// the backup is tried, then a new state: the game always starts.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,7 +33,9 @@ public:
     static std::filesystem::path SavePath();
 
     // Writes the state; false (and an error on the log) when it could not be
-    // written, in which case the old file is untouched.
+    // written, in which case the old file is untouched. A state the reader
+    // would refuse (larger than kMaxFileBytes, a level name that is not
+    // UTF-8) is not written.
     static bool SaveGame(const SaveData& data);
     // The stored state; DefaultSaveData(firstLevelIndex) when there is none
     // (or none readable), and the defaults of elements the file lacks.
@@ -37,12 +45,16 @@ public:
     // The document, element names and order as the file holds them.
     static std::string Encode(const SaveData& data);
     // Fills `out` (already holding defaults) from a document; false with a
-    // reason when the bytes are not a readable document. Elements of a wrong
-    // type or an unknown pack are skipped with a log line.
+    // reason, and `out` untouched, when the document is damaged (above).
+    // Optional elements that are missing keep their defaults; elements of
+    // the achievements document that this build does not know (a newer
+    // build's counters) are skipped.
     static bool Decode(std::string_view bytes, SaveData& out, std::string* error);
     // Structure check before decoding: lengths consistent, known element
-    // types, nesting at most kMaxDepth.
+    // types, nesting at most kMaxDepth, names UTF-8 and unique.
     static bool Validate(std::string_view bytes, std::string* error);
+    // Why the state cannot be written as a file the reader accepts, or "".
+    static std::string Unwritable(const SaveData& data);
 };
 
 }  // namespace Tolvane::Utils

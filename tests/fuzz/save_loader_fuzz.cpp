@@ -1,5 +1,7 @@
 // Fuzzes the save-file decoder: it must never crash on any bytes, and what
-// it accepts must survive a save and a load unchanged.
+// it accepts the writer must be willing to write (no name the reader would
+// refuse, no file over the limit) and must survive a save and a load
+// unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -23,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // round-trips through a default the decoder did not make up.
     SaveData first = DefaultSaveData(3);
     if (!SaveSystem::Decode(std::string_view(reinterpret_cast<const char*>(data), size), first, nullptr)) return 0;
+    if (!SaveSystem::Unwritable(first).empty()) std::abort();
     const std::string saved = SaveSystem::Encode(first);
+    if (saved.size() > SaveSystem::kMaxFileBytes) std::abort();
     SaveData second = DefaultSaveData(3);
     if (!SaveSystem::Decode(saved, second, nullptr) || !(second == first)) std::abort();
     return 0;

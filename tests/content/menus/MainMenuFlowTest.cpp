@@ -1,5 +1,6 @@
 // The shipped main menu played as a player would: a start without arguments
-// reaches the menu with its special opening, the packs lead to PULSATING's
+// on an empty data folder answers the consent screen and reaches the menu
+// with its special opening, the packs lead to PULSATING's
 // page, its first level opens from the menu (entered from the menu: the
 // HUD's opening plays), its second is locked; back from the level the menu
 // plays its plain opening and "continue" opens the level reached. Taps land
@@ -43,7 +44,10 @@ protected:
     void Tap(const std::string& path) {
         engine::GameObject* go = Control(path);
         ASSERT_NE(go, nullptr) << path;
-        const glm::vec2 at = go->GetComponent<engine::RectTransform>()->ScreenRect().center();
+        Tap(*go);
+    }
+    void Tap(engine::GameObject& go) {
+        const glm::vec2 at = go.GetComponent<engine::RectTransform>()->ScreenRect().center();
         runner.InjectTouch(0, engine::TouchPhase::Began, at);
         runner.Step();
         runner.InjectTouch(0, engine::TouchPhase::Ended, at);
@@ -62,7 +66,13 @@ protected:
 TEST_F(MainMenuFlow, MenuToPackPageToLevelAndBack) {
     ASSERT_TRUE(runner.LoadScene("0"));
     runner.Step(20);
-    ASSERT_EQ(Active(), kMenu) << "the start-up scene opens the menu";
+    engine::GameObject* consent = engine::World::Get().Find("Consent");
+    ASSERT_NE(consent, nullptr);
+    engine::Transform* proceed = consent->transform().Find("SafeArea/Panel/Continue");
+    ASSERT_NE(proceed, nullptr);
+    Tap(proceed->gameObject());
+    runner.Step(70);
+    ASSERT_EQ(Active(), kMenu) << "the start-up scene opens the menu once the consent screen is answered";
     EXPECT_EQ(MenuState(), "OpenSpecial") << "the run's first opening";
     runner.Step(90);
 

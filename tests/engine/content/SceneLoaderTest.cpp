@@ -238,7 +238,14 @@ TEST_F(BrokenScenes, AreRefusedWholeWithTheFaultsLocation) {
          "no content file tests/content/fixtures/prefabs/Missing.json"},
         {"asset_prefab_self.json", f + "asset_prefab_self.json, object 'ball', component SceneTestProbe, field spawn",
          "names itself as an asset"},
-        {"bad_json.json", f + "bad_json.json", "is not valid JSON"},
+        {"bad_json.json", f + "bad_json.json", "not valid JSON"},
+        // Numbers that fit no field, and text no file of ours looks like.
+        {"number_overflow.json", f + "number_overflow.json", "field \"speed\": number overflow parsing '1e400'"},
+        {"float_out_of_range.json", f + "float_out_of_range.json, object 'ball', component SceneTestProbe, field speed",
+         "value 1e+300 is out of range"},
+        {"int_out_of_range.json", f + "int_out_of_range.json, object 'ball', component SceneTestProbe, field count",
+         "value 3000000000.0 is out of range"},
+        {"too_deep.json", f + "too_deep.json", "nested deeper than 128"},
         {"not_a_scene.json", f + "not_a_scene.json", "expected a scene {\"objects\": [...]}"},
     };
 
@@ -290,4 +297,25 @@ TEST_F(BrokenScenes, AMissingSceneFileIsAnError) {
     const std::vector<std::string> errors = engine::SceneManager::CheckScene("tests/content/fixtures/scenes/none.json");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("no content file tests/content/fixtures/scenes/none.json"), std::string::npos);
+}
+
+// Asset files are read as strictly as scenes: a misspelt "fields" would
+// otherwise load an asset of defaults without a word.
+TEST_F(BrokenScenes, AssetFilesRefuseKeysTheyDoNotHave) {
+    engine::LoadContext ctx;
+    EXPECT_FLOAT_EQ(engine::AssetCache::Load<scenetest::Point>(Fixture("assets/", "point_good.json"), ctx)->weight,
+                    2.f);
+    for (const char* key : {"feilds", "bogus"}) {
+        const std::string file =
+            Fixture("assets/", key == std::string("feilds") ? "point_misspelt.json" : "point_bogus.json");
+        SCOPED_TRACE(file);
+        try {
+            engine::AssetCache::Load<scenetest::Point>(file, ctx);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::ContentError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(file, 0), 0u) << what;
+            EXPECT_NE(what.find(std::string("field ") + key + ": unknown key"), std::string::npos) << what;
+        }
+    }
 }

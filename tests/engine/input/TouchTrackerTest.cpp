@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,39 @@ TEST(TouchTracker, RefusesEventsThatAreNotFingerEvents) {
     EXPECT_TRUE(t.Touches().empty());
     EXPECT_EQ(Log::Count("ignored"), 3u);
     Log::ClearBuffer();
+}
+
+// A hostile replay once held 20,000 fingers down and 800,000 events of one
+// frame: every frame then walked all of them. Now the excess is refused, so
+// a frame's work stays bounded whatever arrives.
+TEST(TouchTracker, AFloodOfFingersOrEventsIsCutAndReported) {
+    Log::SetEcho(false);
+    Log::ClearBuffer();
+    TouchTracker t;
+    for (int i = 0; i < kMaxFingersDown + 5; ++i) t.Queue(R(i, B));
+    t.BuildFrame();
+    EXPECT_EQ(t.Touches().size(), static_cast<std::size_t>(kMaxFingersDown));
+    EXPECT_FALSE(t.IsDown(kMaxFingersDown));
+    t.CancelAll();
+    t.BuildFrame();
+    t.BuildFrame();
+    ASSERT_TRUE(t.Touches().empty());
+
+    for (int i = 0; i < 50000; ++i) {
+        t.Queue(R(1, B));
+        t.Queue(R(1, E));
+    }
+    // Each press and each release takes a frame of its own, so the backlog
+    // drains at one event a frame: only what the cap let in is there.
+    auto settled = [&] {
+        return std::all_of(t.Touches().begin(), t.Touches().end(),
+                           [](const Touch& touch) { return touch.phase == TouchPhase::Stationary; });
+    };
+    int frames = 0;
+    for (; frames < 5000 && (frames == 0 || !settled()); ++frames) t.BuildFrame();
+    EXPECT_LE(frames, static_cast<int>(TouchTracker::kMaxPendingEvents) + 2);
+    EXPECT_EQ(Log::Count("more finger events or fingers than a screen makes"), 2u) << "once a flood";
+    Log::SetEcho(true);
 }
 
 }  // namespace

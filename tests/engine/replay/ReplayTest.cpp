@@ -62,6 +62,23 @@ TEST(Replay, SaveAndLoadThroughAFile) {
     fs::remove_all(dir);
 }
 
+// "touches":[ … ] with `n` different fingers pressed in frame 0 (no closing bracket).
+std::string ManyFingersDown(int n) {
+    std::string out = R"("touches":[)";
+    for (int i = 0; i < n; ++i)
+        out += (i ? "," : "") + std::string(R"({"frame":0,"finger":)") + std::to_string(i) +
+               R"(,"phase":"Began","x":1,"y":1})";
+    return out;
+}
+
+TEST(Replay, TwentyFingersDownIsAReplay) {
+    const std::string text = R"({"format":"zarnel-replay","version":1,"scene":"","screen":[5,5],"seed":1,"frames":1,)" +
+                             ManyFingersDown(20) + R"(,{"frame":1,"finger":3,"phase":"Ended","x":1,"y":1},)" +
+                             R"({"frame":1,"finger":99,"phase":"Began","x":1,"y":1}]})";
+    std::string error;
+    EXPECT_TRUE(Replay::FromJson(text, &error)) << error;
+}
+
 TEST(Replay, RefusesBrokenFilesWithTheReason) {
     const std::string head =
         R"({"format":"zarnel-replay","version":1,"scene":"content/scenes/Demo.json","screen":[1080,1920],)"
@@ -88,6 +105,22 @@ TEST(Replay, RefusesBrokenFilesWithTheReason) {
          "not a screen size"},
         {R"({"format":"zarnel-replay","version":1,"scene":"a","screen":[5,5],"seed":-1,"frames":1,"touches":[]})",
          "\"seed\" must not be negative"},
+        // Limits: a playback always ends, its length never overflows, an id
+        // never wraps round to another finger, and no file costs more than
+        // its size.
+        {head + R"("touches":[{"frame":9223372036854775807,"finger":0,"phase":"Began","x":1,"y":1}]})",
+         "touch 0: \"frame\" must be 0 to 2160000"},
+        {head + R"("touches":[{"frame":1000000000000,"finger":0,"phase":"Began","x":1,"y":1}]})",
+         "touch 0: \"frame\" must be 0 to"},
+        {R"({"format":"zarnel-replay","version":1,"scene":"a","screen":[5,5],"seed":1,"frames":2160001,)"
+         R"("touches":[]})",
+         "\"frames\" must be 0 to"},
+        {head + R"("stateHash":"00000000000000ff","hashAfterFrames":99999999999,"touches":[]})",
+         "\"hashAfterFrames\" must be 0 to"},
+        {head + R"("touches":[{"frame":0,"finger":4294967296,"phase":"Began","x":1,"y":1}]})",
+         "touch 0: \"finger\" is out of range"},
+        {head + ManyFingersDown(21) + "]}", "touch 20: more than 20 fingers down at once"},
+        {std::string(200, '[') + std::string(200, ']'), "nested deeper than 128"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,105 @@ TEST_F(AtomicFileTest, MoveAsideNeverOverwritesAnEarlierCorruptCopy) {
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Slurp(dir_ / expected[i]), "bad " + std::to_string(i));
     EXPECT_FALSE(AtomicFile::MoveAside(file)) << "nothing to move is an error";
+}
+
+TEST_F(AtomicFileTest, MoveAsideKeepsOnlyTheNewestCopies) {
+    const fs::path file = dir_ / "save.dat";
+    for (int i = 0; i < 12; ++i) {
+        Plant(file, "bad " + std::to_string(i));
+        ASSERT_TRUE(AtomicFile::MoveAside(file));
+    }
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(dir_)) kept.push_back(Slurp(e.path()));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"bad 10", "bad 11", "bad 7", "bad 8", "bad 9"}));
+}
+
+// Only what a writer of ours leaves behind goes: other hidden files, a
+// folder or a link of the same shape, and the files themselves stay.
+TEST_F(AtomicFileTest, StaleTemporariesAreRemovedAndNothingElse) {
+    const std::vector<std::string> stale = {".ZarnelSave.dat.tmp.Ab12Cd", ".settings.json.tmp.xxxxxx",
+                                            "settings.json.bak.tmp"};
+    const std::vector<std::string> kept = {"ZarnelSave.dat", "settings.json.bak", ".hidden",
+                                           ".tmp.abcdef",    "notes.tmp",         "x.tmp.abcdef"};
+    for (const std::string& n : stale) Plant(dir_ / n, "half");
+    for (const std::string& n : kept) Plant(dir_ / n, "whole");
+    fs::create_directory(dir_ / ".folder.tmp.abcdef");
+    fs::create_symlink(dir_ / "ZarnelSave.dat", dir_ / ".link.tmp.abcdef");
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir_), static_cast<int>(stale.size()));
+    for (const std::string& n : stale) EXPECT_FALSE(fs::exists(dir_ / n)) << n;
+    for (const std::string& n : kept) EXPECT_EQ(Slurp(dir_ / n), "whole") << n;
+    EXPECT_TRUE(fs::is_directory(dir_ / ".folder.tmp.abcdef"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ".link.tmp.abcdef"));
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir_ / "missing"), 0);
+}
+
+// The current file becomes the backup only when it reads back whole and its
+// reader accepts it; otherwise the old backup stays.
+TEST_F(AtomicFileTest, OnlyAGoodCurrentFileReplacesTheBackup) {
+    const fs::path file = dir_ / "save.dat";
+    const BackupRule rule{8, [](std::string_view b) { return b.starts_with("good"); }};
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"rejected by the rule", [&] { Plant(file, "bad"); }},
+        {"larger than the rule's limit", [&] { Plant(file, "good but long"); }},
+        {"a link to a good file",
+         [&] {
+             Plant(dir_ / "elsewhere", "good 3");
+             fs::create_symlink(dir_ / "elsewhere", file);
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(dir_ / "nowhere", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_TRUE(AtomicFile::Write(file, "good 1", rule));
+        ASSERT_TRUE(AtomicFile::Write(file, "good 2", rule));
+        ASSERT_EQ(Slurp(AtomicFile::BackupPath(file)), "good 1");
+        fs::remove(file);
+        c.plant();
+        ASSERT_TRUE(AtomicFile::Write(file, "good 4", rule));
+        EXPECT_EQ(Slurp(file), "good 4");
+        EXPECT_FALSE(fs::is_symlink(AtomicFile::BackupPath(file)));
+        EXPECT_EQ(Slurp(AtomicFile::BackupPath(file)), "good 1");
+    }
+}
+
+// Under a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which kills
+// by default: the progress in memory would go with it. A write past the
+// limit must fail like a full disk, the old file whole.
+TEST_F(AtomicFileTest, AWritePastTheFileSizeLimitFailsInsteadOfKilling) {
+    const fs::path file = dir_ / "save.dat";
+    ASSERT_TRUE(AtomicFile::Write(file, "old"));
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FileResult r = AtomicFile::Write(file, std::string(std::size_t{64} * 1024, 'x'));
+        _exit(!r && r.error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with EFBIG";
+    EXPECT_EQ(Slurp(file), "old");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"save.dat"}) << "no temporary left";
+}
+
+TEST_F(AtomicFileTest, ALinkToNothingIsNoMissingFile) {
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    fs::create_symlink(dir_ / "loop", dir_ / "loop");
+    for (const char* name : {"dangling", "loop"}) {
+        FileRead r = AtomicFile::Read(dir_ / name, 10);
+        EXPECT_EQ(r.status, FileRead::Status::Failed) << name;
+        EXPECT_FALSE(r.error.empty());
+    }
 }
 
 TEST_F(AtomicFileTest, RemoveOfAMissingFileSucceeds) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -90,38 +91,205 @@ TEST_F(SaveSystemTest, NoFileIsANewGame) {
     EXPECT_TRUE(engine::Log::Contains("No Save data creating new save!"));
 }
 
-TEST_F(SaveSystemTest, MissingAndExtraElementsKeepDefaults) {
-    nlohmann::ordered_json doc = {{"currentLevel", 4}, {"somethingNew", "x"}, {"personalizedAds", true}};
+TEST_F(SaveSystemTest, FilesOfOlderAndNewerBuildsLoad) {
+    // An older build wrote fewer elements; a newer one more counters.
+    nlohmann::ordered_json doc = {{"currentLevel", 4},
+                                  {"personalizedAds", true},
+                                  {"achievements", {{"numberOfDeaths", 3}, {"numberOfSomethingNew", 9}}}};
     auto bytes = nlohmann::ordered_json::to_bson(doc);
     WriteRaw(SaveSystem::SavePath(), std::string(bytes.begin(), bytes.end()));
     SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
     EXPECT_EQ(loaded.currentLevel, 4);
     EXPECT_TRUE(loaded.personalizedAds);
-    EXPECT_EQ(loaded.achievements, AchievementData());
+    EXPECT_FALSE(loaded.playerHasReviewed);
+    AchievementData counted;
+    counted.numberOfDeaths = 3;
+    EXPECT_EQ(loaded.achievements, counted);
     EXPECT_TRUE(loaded.levelsCleared.empty());
+    EXPECT_FALSE(fs::exists(fs::path(SaveSystem::SavePath()) += ".corrupt"));
+    // A saturating counter stays at the limit.
+    loaded.achievements.numberOfDeaths = INT32_MAX;
+    SaturatingAdd(loaded.achievements.numberOfDeaths, 1);
+    EXPECT_EQ(loaded.achievements.numberOfDeaths, INT32_MAX);
 }
 
-TEST_F(SaveSystemTest, WrongTypesAndUnknownPacksAreSkipped) {
-    nlohmann::ordered_json doc = {
-        {"currentLevel", "three"},
-        {"playerHasReviewed", 1},
-        {"achievements", {{"numberOfDeaths", 2147483647}, {"numberOfBounces", true}, {"completedGame", true}}},
-        {"levelsCleared",
-         {{"PULSATING", {{"content/scenes/a.json", true}, {"content/scenes/b.json", 3}}}, {"BOGUS", {{"x", true}}}}}};
-    auto bytes = nlohmann::ordered_json::to_bson(doc);
-    WriteRaw(SaveSystem::SavePath(), std::string(bytes.begin(), bytes.end()));
-    SaveData loaded = SaveSystem::LoadGame(kFirstLevel);
-    EXPECT_EQ(loaded.currentLevel, 2);
-    EXPECT_FALSE(loaded.playerHasReviewed);
-    EXPECT_EQ(loaded.achievements.numberOfDeaths, 2147483647);
-    EXPECT_EQ(loaded.achievements.numberOfBounces, 0);
-    EXPECT_TRUE(loaded.achievements.completedGame);
-    ASSERT_EQ(loaded.levelsCleared.size(), 1u);
-    EXPECT_EQ(loaded.levelsCleared[PackName::PULSATING].size(), 1u);
-    EXPECT_TRUE(engine::Log::Contains("unknown pack BOGUS"));
-    // A saturating counter stays at the limit.
-    SaturatingAdd(loaded.achievements.numberOfDeaths, 1);
-    EXPECT_EQ(loaded.achievements.numberOfDeaths, 2147483647);
+// A BSON document built byte by byte, so a test can write what no encoder
+// would: a name twice, a name that is not UTF-8, a boolean byte of 2.
+class Bson {
+public:
+    Bson& Int(std::string_view name, std::int32_t v) { return Put(0x10, name, Le(static_cast<std::uint64_t>(v), 4)); }
+    Bson& Int64(std::string_view name, std::int64_t v) { return Put(0x12, name, Le(static_cast<std::uint64_t>(v), 8)); }
+    Bson& Bool(std::string_view name, unsigned char b) { return Put(0x08, name, std::string(1, static_cast<char>(b))); }
+    Bson& Doc(std::string_view name, const Bson& d) { return Put(0x03, name, d.Bytes()); }
+    std::string Bytes() const { return Le(body_.size() + 5, 4) + body_ + std::string(1, '\0'); }
+
+private:
+    static std::string Le(std::uint64_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        return out;
+    }
+    Bson& Put(char type, std::string_view name, const std::string& value) {
+        body_ += type;
+        body_ += name;
+        body_ += '\0';
+        body_ += value;
+        return *this;
+    }
+    std::string body_;
+};
+
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+// Damaged elements: the file is a sound BSON document, but not a save this
+// game wrote. Reading what it can and dropping the rest would lose progress
+// at the next save, so the whole file goes aside and the backup is loaded.
+TEST_F(SaveSystemTest, ASaveWithDamagedElementsIsKeptAsideAndTheBackupLoaded) {
+    const std::string good = SaveSystem::Encode(Full());
+    const Bson level = Bson().Bool("content/scenes/a.json", 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a flipped bit renames levelsCleared", Replaced(good, "levelsCleared", "levelsClearEd")},
+        {"a flipped bit renames currentLevel", Replaced(good, "currentLevel", "currentLeveL")},
+        {"a lowercase pack", Replaced(good, "PULSATING", "pulsating")},
+        {"an unknown pack", Replaced(good, "PULSATING", "PULSATINX")},
+        {"a level stored as int32",
+         Bson()
+             .Int("currentLevel", 1)
+             .Doc("levelsCleared", Bson().Doc("SHIFTING", Bson().Int("content/scenes/a.json", 1)))
+             .Bytes()},
+        {"a pack stored as a boolean",
+         Bson().Int("currentLevel", 1).Doc("levelsCleared", Bson().Bool("SHIFTING", 1)).Bytes()},
+        {"levelsCleared twice", Bson()
+                                    .Int("currentLevel", 1)
+                                    .Doc("levelsCleared", Bson())
+                                    .Doc("levelsCleared", Bson().Doc("SHIFTING", level))
+                                    .Bytes()},
+        {"a level twice", Bson()
+                              .Int("currentLevel", 1)
+                              .Doc("levelsCleared", Bson().Doc("SHIFTING", Bson().Bool("x", 1).Bool("x", 0)))
+                              .Bytes()},
+        {"currentLevel as int64", Bson().Int64("currentLevel", 1).Bytes()},
+        {"no currentLevel", Bson().Bool("personalizedAds", 1).Bytes()},
+        {"a counter of the wrong type",
+         Bson().Int("currentLevel", 1).Doc("achievements", Bson().Bool("numberOfDeaths", 1)).Bytes()},
+        {"a level name that is not UTF-8",
+         Bson().Int("currentLevel", 1).Doc("levelsCleared", Bson().Doc("SHIFTING", Bson().Bool("a\xff", 1))).Bytes()},
+        {"a top-level name that is not UTF-8", Bson().Int("currentLevel", 1).Bool("\xc0\xaf", 1).Bytes()},
+        {"a boolean byte of 2", Bson().Int("currentLevel", 1).Bool("playerHasReviewed", 2).Bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+        ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+        WriteRaw(SaveSystem::SavePath(), c.bytes);
+        engine::Log::ClearBuffer();
+        EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full());
+        std::size_t damagedLines = 0;
+        for (const engine::LogEntry& e : engine::Log::Buffer())
+            damagedLines +=
+                e.engine && e.level == engine::LogLevel::Error && e.text.find("is damaged") != std::string::npos;
+        EXPECT_EQ(damagedLines, 1u) << "one line on the always-on channel";
+        fs::path corrupt = SaveSystem::SavePath();
+        corrupt += ".corrupt";
+        EXPECT_EQ(engine::AtomicFile::Read(corrupt, 1 << 20).bytes, c.bytes);
+        EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full()) << "the save file was put back";
+    }
+}
+
+// The reader refuses what it cannot read back, so the writer never writes it.
+TEST_F(SaveSystemTest, AStateTheReaderWouldRefuseIsNotWritten) {
+    SaveData huge = Full();
+    for (int i = 0; i < 12000; ++i)
+        huge.levelsCleared[PackName::COLLAPSING]["content/scenes/collapsing/Level" + std::to_string(i) + ".json"] =
+            true;
+    SaveData badName = Full();
+    badName.levelsCleared[PackName::SHIFTING]["content/scenes/\xff.json"] = true;
+    const struct {
+        const char* name;
+        SaveData state;
+        const char* reason;
+    } cases[] = {
+        {"larger than the reader's limit", huge, "more than the limit of 262144"},
+        {"a level name that is not UTF-8", badName, "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+        engine::Log::ClearBuffer();
+        EXPECT_FALSE(SaveSystem::SaveGame(c.state));
+        EXPECT_TRUE(engine::Log::Contains(c.reason));
+        EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full()) << "the old file is untouched";
+    }
+    // Just under the limit is written and read back.
+    SaveData big = Full();
+    // Each level element takes its type byte, its name and zero, its value byte.
+    for (std::size_t i = 0, size = SaveSystem::Encode(big).size() + 20; size < SaveSystem::kMaxFileBytes - 40; ++i) {
+        const std::string name = "content/scenes/collapsing/Level" + std::to_string(i) + ".json";
+        big.levelsCleared[PackName::COLLAPSING][name] = true;
+        size += name.size() + 3;
+    }
+    ASSERT_LE(SaveSystem::Encode(big).size(), SaveSystem::kMaxFileBytes);
+    ASSERT_GT(SaveSystem::Encode(big).size(), SaveSystem::kMaxFileBytes - 100);
+    ASSERT_TRUE(SaveSystem::SaveGame(big));
+    EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), big);
+}
+
+// The backup is the last good save: no damaged file and no link ever takes
+// its place, however the save file is damaged.
+TEST_F(SaveSystemTest, TheBackupIsNeverReplacedByDamage) {
+    const fs::path save = SaveSystem::SavePath();
+    const fs::path bak = engine::AtomicFile::BackupPath(save);
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a damaged file beside a thousand damaged copies",
+         [&] {
+             for (int i = 0; i < 1000; ++i)
+                 WriteRaw(fs::path(save) += (i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i)),
+                          "old");
+             WriteRaw(save, "damaged");
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(dir_ / "nowhere", save); }},
+        {"a loop of links", [&] { fs::create_symlink(save, save); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+        ASSERT_TRUE(SaveSystem::SaveGame(Full()));
+        fs::remove(save);
+        c.damage();
+        auto backupHolds = [&](const SaveData& want) {
+            SaveData fromBak = DefaultSaveData(kFirstLevel);
+            EXPECT_FALSE(fs::is_symlink(bak));
+            EXPECT_TRUE(SaveSystem::Decode(engine::AtomicFile::Read(bak, 1 << 20).bytes, fromBak, nullptr));
+            EXPECT_EQ(fromBak, want);
+        };
+        EXPECT_EQ(SaveSystem::LoadGame(kFirstLevel), Full());
+        backupHolds(Full());
+        SaveData next = Full();
+        next.currentLevel = 8;
+        ASSERT_TRUE(SaveSystem::SaveGame(next));
+        backupHolds(Full());
+        ASSERT_TRUE(SaveSystem::SaveGame(next));
+        backupHolds(next);
+        int copies = 0;
+        for (const auto& e : fs::directory_iterator(save.parent_path()))
+            copies += e.path().filename().string().starts_with("ZarnelSave.dat.corrupt");
+        EXPECT_LE(copies, engine::AtomicFile::kKeptCorruptCopies);
+        EXPECT_GE(copies, 1);
+    }
 }
 
 struct DamagedCase {
