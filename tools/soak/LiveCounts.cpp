@@ -30,11 +30,23 @@ constexpr std::array<Field, 7> kCounted{{
     {"files", &LiveCounts::openFiles},
 }};
 
-std::int64_t OpenFiles() {
+bool IsFontFile(const std::filesystem::path& p) {
+    const std::string ext = p.extension().string();
+    return ext == ".otf" || ext == ".ttf" || ext == ".ttc" || ext == ".pfb";
+}
+
+// Open descriptors, and how many of them are font files.
+void OpenFiles(std::int64_t& files, std::int64_t& fonts) {
     std::error_code ec;
-    std::int64_t n = 0;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
-    return n - 1;  // the listing's own descriptor
+    files = fonts = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        if (IsFontFile(std::filesystem::read_symlink(it->path(), lec)))
+            ++fonts;
+        else
+            ++files;
+    }
+    --files;  // the listing's own descriptor
 }
 
 std::int64_t ResidentKib() {
@@ -58,7 +70,7 @@ LiveCounts LiveCounts::Take() {
     c.routines = static_cast<std::int64_t>(world.Routines().RunningCount());
     c.pooled = engine::ObjectPool::Get().TotalCopies();
     c.listeners = engine::LiveListeners();
-    c.openFiles = OpenFiles();
+    OpenFiles(c.openFiles, c.fontFiles);
     c.rssKib = ResidentKib();
     return c;
 }
@@ -88,7 +100,7 @@ std::map<std::string, int> LiveCounts::Inventory() {
     for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code lec;
         const std::filesystem::path target = std::filesystem::read_symlink(it->path(), lec);
-        ++out["file " + (lec ? std::string("?") : target.string())];
+        if (!IsFontFile(target)) ++out["file " + (lec ? std::string("?") : target.string())];
     }
     return out;
 }
@@ -126,7 +138,9 @@ std::string LiveCounts::ToString() const {
         out += std::to_string(this->*f.value);
         out += ' ';
     }
-    out += "rss_kib=";
+    out += "font_files=";
+    out += std::to_string(fontFiles);
+    out += " rss_kib=";
     out += std::to_string(rssKib);
     return out;
 }

@@ -17,7 +17,11 @@ struct LiveCounts {
     std::int64_t routines = 0;
     std::int64_t pooled = 0;
     std::int64_t listeners = 0;
-    std::int64_t openFiles = 0;
+    std::int64_t openFiles = 0;  // font files not included: see fontFiles
+    // Not compared: the text renderer keeps one glyph atlas, with its font
+    // file open, per pixel size it has drawn, so a size first drawn late (a
+    // zoom or a scale effect on a text) opens one more (docs/soak.md).
+    std::int64_t fontFiles = 0;
     std::int64_t rssKib = 0;  // not compared: it is checked against a limit
 
     // The counts of the current session and process.

@@ -22,6 +22,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "game/core/GameController.h"
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
@@ -292,34 +294,51 @@ bool Driver::TapControl(const char* root, const char* path) {
 }
 
 bool Driver::TapRandomButton() {
+    // Every usable control on the screen: buttons, switches and toggles get a
+    // tap on their middle, a slider a press somewhere along it that slides a
+    // little before letting go.
     struct Choice {
-        glm::vec2 at;
+        engine::UiRect rect;
         double weight;
+        bool slides;
     };
     std::vector<Choice> choices;
     double total = 0.0;
-    for (engine::Button* b : engine::World::Get().FindObjectsOfType<engine::Button>()) {
-        if (!b->IsInteractable()) continue;
-        auto* rect = b->gameObject().GetComponent<engine::RectTransform>();
+    for (engine::Selectable* s : engine::World::Get().FindObjectsOfType<engine::Selectable>()) {
+        if (!s->IsInteractable()) continue;
+        auto* rect = s->gameObject().GetComponent<engine::RectTransform>();
         if (!rect) continue;
         const engine::UiRect r = rect->ScreenRect();
         const glm::vec2 c = r.center();
         if (r.size.x <= 0.f || r.size.y <= 0.f || c.x < 0.f || c.y < 0.f || c.x > width_ || c.y > height_) continue;
-        const double w = ButtonWeight(b->gameObject().name);
+        const double w = ButtonWeight(s->gameObject().name);
         if (w <= 0.0) continue;
-        choices.push_back({c, w});
+        choices.push_back({r, w, dynamic_cast<engine::Slider*>(s) != nullptr});
         total += w;
     }
     if (choices.empty()) return false;
     double pick = Real(0.0, total);
+    const Choice* chosen = &choices.back();
     for (const Choice& c : choices) {
         pick -= c.weight;
         if (pick <= 0.0) {
-            TapAt(c.at, Chance(0.5) ? kFingerMouse : kFingerOne);
-            return true;
+            chosen = &c;
+            break;
         }
     }
-    TapAt(choices.back().at, kFingerOne);
+    const int finger = Chance(0.5) ? kFingerMouse : kFingerOne;
+    if (!chosen->slides) {
+        TapAt(chosen->rect.center(), finger);
+        return true;
+    }
+    const engine::UiRect r = chosen->rect;
+    auto along = [&r](double f) { return glm::vec2(r.min.x + static_cast<float>(f) * r.size.x, r.center().y); };
+    Touch(finger, TouchPhase::Began, along(Real(0.05, 0.95)));
+    Step();
+    Touch(finger, TouchPhase::Moved, along(Real(0.0, 1.0)));
+    Step(Int(1, 5));
+    Touch(finger, TouchPhase::Ended, along(Real(0.0, 1.0)));
+    Step();
     return true;
 }
 
