@@ -179,6 +179,17 @@ int ObjectPool::CopyCount(const GameObject& templ) const {
     return n;
 }
 
+int ObjectPool::TotalCopies() const {
+    // Every copy the pool knows of, the ones still out of a gone template's
+    // pool included.
+    int n = 0;
+    for (const auto& [id, copy] : copies_) {
+        const ObjectId object{static_cast<std::uint32_t>(id >> 32), static_cast<std::uint32_t>(id)};
+        n += Object::Resolve(object) ? 1 : 0;
+    }
+    return n;
+}
+
 bool ObjectPool::Owns(const GameObject& object) const {
     return object.IsAlive() && copies_.count(IdOf(object.Id())) > 0;
 }

@@ -25,9 +25,11 @@
 // templates.
 //
 // A pool lives as long as its template: once a template object is gone (a
-// level's own effect templates go with their scene) the next Prewarm or Take
-// destroys its idle copies, and a copy still out is destroyed when it is
-// given back, so level after level never piles up copies nobody can take.
+// level's own effect templates go with their scene) its idle copies are
+// destroyed with the scene switch (World::SwitchScene calls SweepOrphans;
+// for any other loss of a template, at the next Prewarm or Take), and a copy
+// still out is destroyed when it is given back, so level after level never
+// piles up copies nobody can take, and the menu after a level holds none.
 //
 // Main thread only. Take and GiveBack allocate nothing of the pool's own
 // once a template's copies exist.
@@ -73,8 +75,14 @@ public:
     // Copies of `templ` waiting in the pool / in existence (taken or not).
     int IdleCount(const GameObject& templ) const;
     int CopyCount(const GameObject& templ) const;
+    // Live copies of every template together, taken or idle (a copy still out
+    // of a template that is gone included).
+    int TotalCopies() const;
     // True for a live copy made by this pool (pooled or taken).
     bool Owns(const GameObject& object) const;
+    // Destroys the idle copies of every template that is gone and forgets
+    // its pool.
+    void SweepOrphans();
 
 private:
     // Which pool: a template object today; a prefab asset overload keys its
@@ -107,8 +115,6 @@ private:
     Pool& PoolOf(const Key& key, const std::string& name, const GameObject* templ = nullptr);
     GameObject* Grow(const Key& key, Pool& pool, MakeCopy make, const void* source);
     void Prune(Pool& pool);
-    // Drops the pools whose template object is gone, with their idle copies.
-    void SweepOrphans();
     void PrewarmPool(const Key& key, const std::string& name, MakeCopy make, const void* source, int count);
     GameObject* TakeFrom(const Key& key, const std::string& name, MakeCopy make, const void* source,
                          const glm::vec3& position, const glm::quat& rotation);

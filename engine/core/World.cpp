@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupTimeline.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
@@ -326,7 +327,10 @@ void World::SwitchScene(std::string path, int buildIndex) {
     for (auto& go : objects_)
         if (go && go->IsAlive() && go->scene_ != kPersistentScene && !go->transform().parent()) Destroy(go.get());
     // Tear the old scene down now: its OnDisable/OnDestroy come before the
-    // new scene's first Awake.
+    // new scene's first Awake. The pool's idle copies of the effect templates
+    // that went with the scene go with it, not at the pool's next use.
+    DrainDestroyQueue();
+    ObjectPool::Get().SweepOrphans();
     DrainDestroyQueue();
     activeScene_.handle = nextSceneHandle_++;
     activeScene_.path = std::move(path);

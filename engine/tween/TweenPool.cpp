@@ -287,6 +287,13 @@ bool TweenPool::IsTweening(std::string_view id, bool alsoPlaying) const {
     return false;
 }
 
+void TweenPool::ForEachLive(const std::function<void(std::string_view id, ObjectId target)>& fn) const {
+    for (std::uint32_t slot : active_) {
+        const TweenNode& n = nodes_[slot];
+        if (n.live && n.parent == 0) fn(n.id, n.hasTarget ? n.target : ObjectId{});
+    }
+}
+
 // ---- the clockwork ----
 
 void TweenPool::Fail(std::uint32_t slot, const char* what, const char* message) {

@@ -135,6 +135,7 @@ public:
     int KillAll(bool complete);
     bool IsTweening(std::string_view id, bool alsoPlaying) const;
     std::size_t Count() const { return liveTopLevel_; }
+    void ForEachLive(const std::function<void(std::string_view id, ObjectId target)>& fn) const;
     void Update(float scaledDt, float unscaledDt);
 
 private:

@@ -11,6 +11,9 @@ int Tweens::KillTarget(ObjectId target, bool complete) { return TweenPool::Get()
 int Tweens::KillAll(bool complete) { return TweenPool::Get().KillAll(complete); }
 bool Tweens::IsTweening(std::string_view id, bool alsoPlaying) { return TweenPool::Get().IsTweening(id, alsoPlaying); }
 std::size_t Tweens::Count() { return TweenPool::Get().Count(); }
+void Tweens::ForEachLive(const std::function<void(std::string_view id, ObjectId target)>& fn) {
+    TweenPool::Get().ForEachLive(fn);
+}
 void Tweens::Update(float scaledDt, float unscaledDt) { TweenPool::Get().Update(scaledDt, unscaledDt); }
 
 detail::WaitAwaiter WaitForCompletion(TweenHandle tween) {

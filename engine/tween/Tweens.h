@@ -10,6 +10,7 @@
 // inside any tween callback is safe; tweens created during an update first
 // run in the next one.
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -32,6 +33,9 @@ public:
     static bool IsTweening(std::string_view id, bool alsoPlaying = false);
     // Live top-level tweens and sequences, paused ones included.
     static std::size_t Count();
+    // Each live top-level tween's id and target (null without one), in
+    // creation order: what a soak lists when the count moved.
+    static void ForEachLive(const std::function<void(std::string_view id, ObjectId target)>& fn);
 
     // Advances every playing tween: game-time tweens by scaledDt, real-time
     // ones (SetUpdate(true)) by unscaledDt, both in seconds.

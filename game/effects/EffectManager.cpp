@@ -271,6 +271,14 @@ void EffectManager::FadeIdle(const EffectPropertiesIdle& properties) {
     }
 }
 
+void EffectManager::OnDestroy() {
+    // A loop still waiting for its start (paused) is never advanced, so the
+    // pool would not notice that its object is gone: it would run on into
+    // the next scene until some level's end killed its id.
+    for (const engine::Sequence& sequence : idleSequences) sequence.Kill();
+    idleSequences.clear();
+}
+
 engine::Routine EffectManager::KillTweens(float waitTime) {
     if (idleSequences.empty()) co_return;
     co_await engine::WaitForSeconds(waitTime);

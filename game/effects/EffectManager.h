@@ -19,7 +19,9 @@
 // effect (a fade loop under an end fade, and so on) stops at once, where it
 // stands, so it never writes over the end effect. At a level's end a
 // manager with idle loops and no end effects fades its renderers out
-// (EndIdleWithLevel), so nothing is left hanging before the next scene.
+// (EndIdleWithLevel), so nothing is left hanging before the next scene. A
+// manager that is destroyed (its scene unloaded) kills the loops it still
+// has, playing or waiting to.
 //
 // Units: seconds of game time. The maxima are plain values shared by every
 // manager, 0 at first and after ResetDurations, otherwise only growing.
@@ -76,6 +78,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 protected:
     void SetupAwake();

@@ -87,5 +87,40 @@ TEST_F(Events, RemoveAllListenersSilencesTheEvent) {
     EXPECT_EQ(calls, 0);
 }
 
+// The process-wide listener count a soak compares between menu visits: every
+// way a listener comes or goes moves it by exactly that many, so an event
+// copied, moved, emptied, pruned or destroyed leaves it where it began.
+TEST_F(Events, TheLiveListenerCountFollowsEveryWayListenersComeAndGo) {
+    const std::int64_t before = engine::LiveListeners();
+    auto* doomed = Make("doomed");
+    {
+        engine::Event<> a;
+        a.AddListener([] {});
+        const engine::ListenerId gone = a.AddListener([] {});
+        a.AddListener([] {}, doomed->Id());
+        EXPECT_EQ(engine::LiveListeners() - before, 3);
+        a.RemoveListener(gone);
+        a.RemoveListener(gone);  // a second removal finds nothing
+        EXPECT_EQ(engine::LiveListeners() - before, 2);
+        W().Destroy(doomed);
+        a.Invoke();  // drops the dead owner's listener
+        EXPECT_EQ(engine::LiveListeners() - before, 1);
+
+        engine::Event<> copy(a);
+        EXPECT_EQ(engine::LiveListeners() - before, 2);
+        engine::Event<> moved(std::move(copy));
+        EXPECT_EQ(engine::LiveListeners() - before, 2);
+        engine::Event<> assigned;
+        assigned.AddListener([] {});
+        assigned = a;  // its own listener goes, a copy of a's comes
+        EXPECT_EQ(engine::LiveListeners() - before, 3);
+        assigned = std::move(moved);
+        EXPECT_EQ(engine::LiveListeners() - before, 2);
+        a.RemoveAllListeners();
+        EXPECT_EQ(engine::LiveListeners() - before, 1);
+    }
+    EXPECT_EQ(engine::LiveListeners(), before) << "destroyed events hold no listeners";
+}
+
 }  // namespace
 }  // namespace coretest

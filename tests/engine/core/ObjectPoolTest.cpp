@@ -169,6 +169,28 @@ TEST_F(Pooling, AGoneTemplatesIdleCopiesGoAtTheNextTakeSoLevelsDoNotPileThemUp) 
     EXPECT_EQ(Pool().CopyCount(*ring), 4);
 }
 
+// The menu after a level must not hold the level's idle effect copies until
+// something takes from the pool again: they go with the scene switch, before
+// the next scene's first call, and the pool of a template that stays keeps
+// its copies.
+TEST_F(Pooling, AGoneTemplatesIdleCopiesGoWithTheSceneSwitchItself) {
+    W().DontDestroyOnLoad(*ring);
+    Pool().Prewarm(*ring, 2);
+    auto* scenic = Make("LevelRing");
+    Pool().Prewarm(*scenic, 3);
+    engine::Ref<engine::GameObject> out(Pool().Take(*scenic, {}));
+    ASSERT_EQ(Pool().TotalCopies(), 5);
+    W().SwitchScene("content/scenes/Menu.json", 1);
+    int levelCopies = 0;
+    for (engine::Transform* t : Pool().Root().children()) levelCopies += t->gameObject().name == "LevelRing";
+    EXPECT_EQ(levelCopies, 1) << "only the copy still out is left, until it is given back";
+    EXPECT_EQ(Pool().TotalCopies(), 3);
+    Pool().GiveBack(*out);
+    engine::Engine::Get().RunFrame();
+    EXPECT_EQ(Pool().TotalCopies(), 2);
+    EXPECT_EQ(Pool().CopyCount(*ring), 2);
+}
+
 TEST_F(Pooling, ACopyLostWhilePooledIsReplacedAndOneMovedAwayComesBackUnderTheRoot) {
     Pool().Prewarm(*ring, 1);
     W().Destroy(&Pool().Root().GetChild(0)->gameObject());

@@ -183,6 +183,30 @@ TEST_F(EffectManagerTest, StartIdleOnStartStartsTheLoopsWithTheStartEffects) {
     EXPECT_TRUE(m->idleSequences[0].IsPlaying());
 }
 
+// An idle loop still waiting out its delay is paused, and a paused loop is
+// never advanced, so nothing in the tween pool notices that its object went
+// with the scene: the manager kills the loops it owns when it is destroyed,
+// waiting or playing, and none is left running into the next scene.
+TEST_F(EffectManagerTest, ADestroyedManagerTakesItsIdleLoopsWithIt) {
+    EffectManager* m = Make("M", std::function<void(EffectManager&)>([](EffectManager& m) {
+                                m.startIdleOnStart = true;
+                                EffectPropertiesIdle waiting = SlideIdle();
+                                waiting.waitTime = true;
+                                waiting.fixedWaitTime = 5.f;
+                                m.idleEffects = {waiting, SlideIdle()};
+                            }));
+    Frame();
+    ASSERT_EQ(m->idleSequences.size(), 2u);
+    const std::vector<engine::Sequence> loops = m->idleSequences;
+    EXPECT_FALSE(loops[0].IsPlaying()) << "still waiting out its delay";
+    EXPECT_TRUE(loops[1].IsPlaying());
+    engine::World::Get().Destroy(&m->gameObject());
+    Frame();
+    for (const engine::Sequence& loop : loops) EXPECT_FALSE(loop.IsActive());
+    Run(10.0);
+    EXPECT_EQ(engine::Tweens::Count(), 0u);
+}
+
 // Start values are set at once, before the recipe's tween; a NONE effect and
 // one whose start has no recipe-given value play nothing.
 TEST_F(EffectManagerTest, StartEffectSetsEachStartValueAtOnceAndSkipsNone) {

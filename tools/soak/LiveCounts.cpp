@@ -1,0 +1,162 @@
+#include "tools/soak/LiveCounts.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Event.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
+
+namespace soak {
+
+namespace {
+
+struct Field {
+    const char* name;
+    std::int64_t LiveCounts::*value;
+};
+
+constexpr std::array<Field, 7> kCounted{{
+    {"objects", &LiveCounts::objects},
+    {"components", &LiveCounts::components},
+    {"tweens", &LiveCounts::tweens},
+    {"routines", &LiveCounts::routines},
+    {"pooled", &LiveCounts::pooled},
+    {"listeners", &LiveCounts::listeners},
+    {"files", &LiveCounts::openFiles},
+}};
+
+bool IsFontFile(const std::filesystem::path& p) {
+    const std::string ext = p.extension().string();
+    return ext == ".otf" || ext == ".ttf" || ext == ".ttc" || ext == ".pfb";
+}
+
+// Open descriptors, and how many of them are font files.
+void OpenFiles(std::int64_t& files, std::int64_t& fonts) {
+    std::error_code ec;
+    files = fonts = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        if (IsFontFile(std::filesystem::read_symlink(it->path(), lec)))
+            ++fonts;
+        else
+            ++files;
+    }
+    --files;  // the listing's own descriptor
+}
+
+std::int64_t ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+LiveCounts LiveCounts::Take() {
+    LiveCounts c;
+    engine::World& world = engine::World::Get();
+    for (const auto& go : world.Objects()) {
+        if (!go) continue;
+        ++c.objects;
+        c.components += static_cast<std::int64_t>(go->components().size());
+    }
+    c.tweens = static_cast<std::int64_t>(engine::Tweens::Count());
+    c.routines = static_cast<std::int64_t>(world.Routines().RunningCount());
+    c.pooled = engine::ObjectPool::Get().TotalCopies();
+    c.listeners = engine::LiveListeners();
+    OpenFiles(c.openFiles, c.fontFiles);
+    c.rssKib = ResidentKib();
+    return c;
+}
+
+std::map<std::string, int> LiveCounts::Inventory() {
+    std::map<std::string, int> out;
+    for (const auto& go : engine::World::Get().Objects()) {
+        if (!go) continue;
+        std::string name = "object ";
+        name += go->name;
+        name += go->scene() == engine::World::kPersistentScene ? " (persistent)" : " (scene)";
+        ++out[name];
+    }
+    engine::Tweens::ForEachLive([&out](std::string_view id, engine::ObjectId target) {
+        std::string name = "tween \"";
+        name += id;
+        name += "\" on ";
+        const auto* object = dynamic_cast<const engine::GameObject*>(engine::Object::Resolve(target));
+        const auto* component = dynamic_cast<const engine::Component*>(engine::Object::Resolve(target));
+        name += object            ? object->name
+                : component       ? component->gameObject().name
+                : target.IsNull() ? std::string("no target")
+                                  : std::string("a destroyed object");
+        ++out[name];
+    });
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        const std::filesystem::path target = std::filesystem::read_symlink(it->path(), lec);
+        if (!IsFontFile(target)) ++out["file " + (lec ? std::string("?") : target.string())];
+    }
+    return out;
+}
+
+std::string LiveCounts::InventoryDifference(const std::map<std::string, int>& before,
+                                            const std::map<std::string, int>& now) {
+    std::map<std::string, std::pair<int, int>> both;
+    for (const auto& [k, n] : before) both[k].first = n;
+    for (const auto& [k, n] : now) both[k].second = n;
+    std::string out;
+    for (const auto& [k, n] : both) {
+        if (n.first == n.second) continue;
+        out += "  ";
+        out += k;
+        out += ": ";
+        out += std::to_string(n.first);
+        out += " -> ";
+        out += std::to_string(n.second);
+        out += '\n';
+    }
+    return out;
+}
+
+bool LiveCounts::SameCounts(const LiveCounts& other) const {
+    for (const Field& f : kCounted)
+        if (this->*f.value != other.*f.value) return false;
+    return true;
+}
+
+std::string LiveCounts::ToString() const {
+    std::string out;
+    for (const Field& f : kCounted) {
+        out += f.name;
+        out += '=';
+        out += std::to_string(this->*f.value);
+        out += ' ';
+    }
+    out += "font_files=";
+    out += std::to_string(fontFiles);
+    out += " rss_kib=";
+    out += std::to_string(rssKib);
+    return out;
+}
+
+std::string LiveCounts::Difference(const LiveCounts& other) const {
+    std::string out;
+    for (const Field& f : kCounted) {
+        if (this->*f.value == other.*f.value) continue;
+        if (!out.empty()) out += ", ";
+        out += f.name;
+        out += ' ';
+        out += std::to_string(other.*f.value);
+        out += " -> ";
+        out += std::to_string(this->*f.value);
+    }
+    return out;
+}
+
+}  // namespace soak
