@@ -47,7 +47,7 @@ constexpr double kMaxWarmupSeconds = 300.0;
 // their glides (a minute).
 constexpr int kMenuRestFrames = 3600;
 // A run that sees no menu for this long (ten minutes of frames) is stuck.
-constexpr std::int64_t kStuckFrames = 60 * 60 * 10;
+constexpr std::int64_t kStuckFrames = std::int64_t{60} * 60 * 10;
 // Actions in one visit of a level or the menu before the driver leaves it.
 constexpr int kMaxActionsPerVisit = 40;
 constexpr int kFingerMouse = 0, kFingerOne = 1, kFingerTwo = 2;
