@@ -40,8 +40,8 @@ play() {
   local bin=$1
   run "$bin" --headless --frames 120 --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err" ||
     fail "$bin --headless failed: $(cat "$tmp/err")"
-  tail -n 1 "$tmp/out" | grep -q '"scene":"content/scenes/Pulsating01.json"' ||
-    fail "$bin did not reach the first scene: $(cat "$tmp/out")"
+  tail -n 1 "$tmp/out" | grep -q '"scene":"content/scenes/Start.json"' ||
+    fail "$bin did not reach the start-up scene: $(cat "$tmp/out")"
   run "$bin" --check-content >"$tmp/out" 2>"$tmp/err" || fail "$bin --check-content failed: $(cat "$tmp/err")"
 }
 play "$prefix/bin/zarnel"
