@@ -23,9 +23,9 @@
 #include "engine/core/StartupTimeline.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/render/Renderer.h"
 #include "engine/platform/DesktopNotificationService.h"
 #include "engine/platform/LocalGameServices.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
 namespace engine {
