@@ -184,6 +184,7 @@ public:
                 continue;
             }
             std::vector<std::vector<ReleaseTime>> times;
+            times.reserve(prefixes.size());
             for (const Prefix& p : prefixes) times.push_back(ReleaseTimes(p, info_, limits_.hints));
             std::vector<std::pair<Plan, Outcome>> evaluated;
             // Pass -1: the author's first directions, for the first fling only.
