@@ -71,7 +71,9 @@ TEST(UnlockChain, EachClearedLevelOpensExactlyTheNext) {
             ++buttons;
             const bool shouldOpen = i <= cleared;
             EXPECT_EQ(interactable, shouldOpen) << order[i].path;
-            if (multi) EXPECT_EQ(hintShown, !shouldOpen) << order[i].path << ": the pack's hint";
+            if (multi) {
+                EXPECT_EQ(hintShown, !shouldOpen) << order[i].path << ": the pack's hint";
+            }
             if (interactable) ++open;
         }
         EXPECT_EQ(buttons, order.size());

@@ -65,8 +65,9 @@ TEST_F(ReviewTest, TheAutomaticPromptNeedsTheIndexTheWaitAndARequest) {
         EXPECT_EQ(LevelHooks::Find<LevelReviewHook>()->TryShowReviewPrompt(c.index), c.prompts);
         RunFrames(2);
         EXPECT_EQ(review_->launches, c.launches ? 1 : 0);
-        if (c.prompts && !c.held)
+        if (c.prompts && !c.held) {
             EXPECT_TRUE(engine::Log::Contains("Play Review Info Object is Null, could not show prompt."));
+        }
     }
 }
 
