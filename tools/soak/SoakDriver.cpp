@@ -157,6 +157,7 @@ private:
     std::int64_t lastMenuFrame_ = 0;
     std::int64_t deathsHere_ = 0;
     bool finishing_ = false;
+    bool reviewShown_ = false;  // the review dialog has come up once
     std::optional<LiveCounts> baseline_;
     std::map<std::string, int> baselineInventory_;
     std::set<std::string> won_, skipped_;
@@ -171,6 +172,7 @@ void Driver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         runner_.Step();
         ++result_.totals.frames;
+        if (!reviewShown_ && engine::World::Get().Find("ReviewDialog")) reviewShown_ = true;
         if (SceneHandle() != handle_) OnSceneEntered();
     }
 }
@@ -362,6 +364,13 @@ void Driver::MenuVisit() {
     Step(kMenuSettleFrames);
     for (int i = 0; i < kMenuRestFrames && handle_ == visit && PersistentTweensRunning(); ++i) Step();
     if (handle_ != visit) return;
+    // A review dialog over the menu (it outlives scene loads) is no settled
+    // menu: it is answered "Not now" and the visit is not counted.
+    if (engine::World::Get().Find("ReviewDialog")) {
+        if (const auto notNow = Control("ReviewDialog", "Window/NotNow")) TapAt(*notNow, 0);
+        Step(kMenuSettleFrames);
+        return;
+    }
     ++result_.totals.menuVisits;
     lastMenuFrame_ = runner_.Frame();
     const LiveCounts counts = LiveCounts::Take();
@@ -372,10 +381,13 @@ void Driver::MenuVisit() {
          << counts.ToString();
     // The warm-up lasts its visits and until every scene has been entered
     // once (its fonts, sounds and pools are then loaded), at most a quarter
-    // of the run or five minutes.
+    // of the run or five minutes; and until the review prompt has come up
+    // once (its first wait is a timer that the prompt ends for good), at
+    // most half the run.
     const bool allSeen = static_cast<int>(scenesSeen_.size()) >= engine::SceneManager::SceneCount();
     const double warmupCap = std::min(options_.seconds / 4, kMaxWarmupSeconds);
-    if (!baseline_ && (n <= options_.warmupVisits || (!allSeen && WallSeconds() < warmupCap))) {
+    const bool reviewPending = !reviewShown_ && WallSeconds() < options_.seconds / 2;
+    if (!baseline_ && (n <= options_.warmupVisits || (!allSeen && WallSeconds() < warmupCap) || reviewPending)) {
         out_ << " (warm-up, " << scenesSeen_.size() << '/' << engine::SceneManager::SceneCount() << " scenes)\n";
     } else if (!baseline_) {
         baseline_ = counts;
