@@ -18,13 +18,21 @@ namespace {
 struct Field {
     const char* name;
     std::int64_t LiveCounts::*value;
+    // Timers of the persistent objects (the review prompt's waits) end and
+    // start again by design between visits: fewer than at the baseline is
+    // no leak, only more is.
+    bool mayDrop = false;
 };
+
+bool Differs(const Field& f, std::int64_t now, std::int64_t baseline) {
+    return f.mayDrop ? now > baseline : now != baseline;
+}
 
 constexpr std::array<Field, 7> kCounted{{
     {"objects", &LiveCounts::objects},
     {"components", &LiveCounts::components},
-    {"tweens", &LiveCounts::tweens},
-    {"routines", &LiveCounts::routines},
+    {"tweens", &LiveCounts::tweens, true},
+    {"routines", &LiveCounts::routines, true},
     {"pooled", &LiveCounts::pooled},
     {"listeners", &LiveCounts::listeners},
     {"files", &LiveCounts::openFiles},
@@ -126,7 +134,7 @@ std::string LiveCounts::InventoryDifference(const std::map<std::string, int>& be
 
 bool LiveCounts::SameCounts(const LiveCounts& other) const {
     for (const Field& f : kCounted)
-        if (this->*f.value != other.*f.value) return false;
+        if (Differs(f, this->*f.value, other.*f.value)) return false;
     return true;
 }
 
@@ -148,7 +156,7 @@ std::string LiveCounts::ToString() const {
 std::string LiveCounts::Difference(const LiveCounts& other) const {
     std::string out;
     for (const Field& f : kCounted) {
-        if (this->*f.value == other.*f.value) continue;
+        if (!Differs(f, this->*f.value, other.*f.value)) continue;
         if (!out.empty()) out += ", ";
         out += f.name;
         out += ' ';
