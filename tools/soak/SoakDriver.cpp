@@ -158,6 +158,7 @@ private:
     std::int64_t deathsHere_ = 0;
     bool finishing_ = false;
     bool reviewShown_ = false;  // the review dialog has come up once
+    bool skipping_ = false;     // a skip was confirmed in this level
     std::optional<LiveCounts> baseline_;
     std::map<std::string, int> baselineInventory_;
     std::set<std::string> won_, skipped_;
@@ -183,6 +184,7 @@ void Driver::OnSceneEntered() {
     scenesSeen_.insert(engine::SceneManager::GetActiveScene().buildIndex);
     entryFrame_ = runner_.Frame();
     deathsHere_ = 0;
+    skipping_ = false;
     LevelController* level = LevelController::Instance();
     if (!level) return;
     const std::string path = ScenePath();
@@ -193,7 +195,9 @@ void Driver::OnSceneEntered() {
     });
     level->playerWon.AddListener([this, &t, path] {
         ++t.wins;
-        if (deathsHere_ == 0) ++t.firstTryClears;
+        // A skip ends the level through its win, but it clears nothing on
+        // the first try.
+        if (deathsHere_ == 0 && !skipping_) ++t.firstTryClears;
         won_.insert(path);
     });
     if (auto* ball = engine::World::Get().FindObjectOfType<PlayerMovement>(true))
@@ -476,7 +480,7 @@ void Driver::LevelAction() {
         const std::string from = ScenePath();
         if (TapControl("Hud", "SafeArea/Skip")) {
             Step(Int(20, 120));
-            if (Chance(0.8)) TapControl("Hud", "SafeArea/Skip");
+            if (Chance(0.8)) skipping_ = TapControl("Hud", "SafeArea/Skip");
             if (WaitForSceneChange(400)) {
                 ++result_.totals.skips;
                 skipped_.insert(from);
