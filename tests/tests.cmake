@@ -205,3 +205,19 @@ if(TARGET zarnel-soak)
   set_tests_properties(soak.short PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
 endif()
+
+# The long entries start first. A fresh tree (as in CI) has no measured
+# times, so ctest starts tests in the order they were added: the soak, the
+# solver runs and the tidy check came last and ran alone at the end of a
+# 2-core run, several minutes in which one core sat idle. COST is only the
+# order of a fresh run; a tree with history orders by what it measured.
+foreach(entry soak.short solver.proof solver.pulsating house.tidy install.tree tsan.threaded_tests)
+  if(TEST ${entry})
+    set_tests_properties(${entry} PROPERTIES COST 1000)
+  endif()
+endforeach()
+foreach(name ${ZARNEL_FUZZ_TARGETS})
+  if(TEST fuzz.${name})
+    set_tests_properties(fuzz.${name} PROPERTIES COST 500)
+  endif()
+endforeach()

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/AngleUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -25,7 +26,6 @@ ZARNEL_REGISTER(AreaEffector2D, "AreaEffector2D") {
 }
 
 namespace {
-constexpr float kRadiansPerDegree = 0.017453292519943295f;
 // Closest distance the inverse modes divide by (world units).
 constexpr float kMinPointDistance = 0.05f;
 }  // namespace

@@ -4,14 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/AngleUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
 namespace {
-
-constexpr float kDegreesPerRadian = 57.29577951308232f;
 
 // Box2D 2.4 keeps user data as an integer; ours is the collider that made the fixture.
 Collider2D* FromFixture(b2Fixture* f) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/AngleUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSync.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,7 +19,6 @@ using detail::Pose;
 using detail::PoseOf;
 using detail::Same;
 
-constexpr float kRadiansPerDegree = 0.017453292519943295f;
 constexpr float kAngleWriteEpsilon = 1e-4f;  // radians
 
 b2BodyType ToBox2D(RigidbodyType2D type) {

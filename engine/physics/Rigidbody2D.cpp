@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/AngleUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeFrame.h"
 
@@ -23,11 +24,6 @@ ZARNEL_REGISTER(Rigidbody2D, "Rigidbody2D") {
         .Field("sleepMode", &Rigidbody2D::sleepMode)
         .Field("sharedMaterial", &Rigidbody2D::sharedMaterial);
 }
-
-namespace {
-constexpr float kRadiansPerDegree = 0.017453292519943295f;
-constexpr float kDegreesPerRadian = 57.29577951308232f;
-}  // namespace
 
 void Rigidbody2D::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Rigidbody2D::OnDisable() { PhysicsWorld::Get().Unregister(*this); }
