@@ -25,8 +25,10 @@
 // ≤ 1.25 × the floor with a warm cache, ≤ 1.5 × cold; peak RSS ≤ 1.3 ×.
 // Then the game's own start, median milliseconds of each step from the one
 // before (spawn → the first static initialiser is exec and the dynamic
-// loader), and the time spent in recurring work up to the first frame
-// (shader compiles, clip loads, each component type's Awake and Start).
+// loader) with the growth of the heap in use and of resident memory in it,
+// and the time spent in recurring work up to the first frame (shader
+// compiles or program binary loads, clip loads, each component type's Awake
+// and Start).
 //
 // Other targets: --scene picks the scene, --frames how many frames run
 // before the exit (the first frame presented is timed either way), and
@@ -198,14 +200,14 @@ void PrintBreakdown(const Series& game) {
     // Marks in the order the runs passed them; each step is measured from
     // the one before it, in every run, and the medians are printed.
     std::vector<std::string> order = {"exec and loading (spawn → first static initialiser)"};
-    std::map<std::string, std::vector<double>> steps, heapGrowth;
+    std::map<std::string, std::vector<double>> steps, heapGrowth, residentGrowth;
     std::map<std::string, std::vector<double>> totals;
     std::map<std::string, int> counts;
     for (const Sample& s : game.samples) {
         const nlohmann::json& st = s.report.contains("startup") ? s.report["startup"] : nlohmann::json();
         if (!st.is_object()) continue;
         double last = st.value("processStart", s.spawn);
-        double lastHeap = 0;
+        double lastHeap = 0, lastResident = 0;
         steps[order[0]].push_back((last - s.spawn) * 1000.0);
         for (const nlohmann::json& m : st.value("marks", nlohmann::json::array())) {
             const std::string name = m[0].get<std::string>();
@@ -213,11 +215,14 @@ void PrintBreakdown(const Series& game) {
             if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
             steps[name].push_back((at - last) * 1000.0);
             last = at;
-            // The heap in use at the mark (absent in older builds).
-            if (m.size() > 2 && m[2].is_number()) {
-                const double heap = m[2].get<double>();
+            // The heap in use and the resident memory at the mark (absent
+            // in older builds).
+            if (m.size() > 3 && m[2].is_number() && m[3].is_number()) {
+                const double heap = m[2].get<double>(), resident = m[3].get<double>();
                 heapGrowth[name].push_back(heap - lastHeap);
+                residentGrowth[name].push_back(resident - lastResident);
                 lastHeap = heap;
+                lastResident = resident;
             }
         }
         std::map<std::string, double> perRun;
@@ -238,13 +243,13 @@ void PrintBreakdown(const Series& game) {
         std::printf("  (the game printed no start-up record)\n");
         return;
     }
-    std::printf("  the game's start, median ms of each step (and the heap's growth in it, MiB):\n");
+    std::printf("  the game's start, median of each step: ms, growth of the heap and of resident memory (MiB):\n");
     for (const std::string& name : order) {
         std::printf("    %7.2f  ", Of(steps[name]).median);
         if (heapGrowth.count(name))
-            std::printf("%+6.2f  ", Of(heapGrowth[name]).median);
+            std::printf("%+6.2f %+6.2f  ", Of(heapGrowth[name]).median, Of(residentGrowth[name]).median);
         else
-            std::printf("        ");
+            std::printf("               ");
         std::printf("%s\n", name.c_str());
     }
     std::vector<double> heapAtExit;

@@ -123,6 +123,8 @@ protected:
         std::vector<std::uint8_t> rgba;
         std::string error;
         EXPECT_TRUE(Renderer::Get().ReadPixels(kSize, kSize, rgba, &error)) << error;
+        // Left closed, as the first frame leaves it, for the tests after this one.
+        StartupTimeline::Close();
         const std::size_t centre = (static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4;
         return rgba.size() > centre ? rgba[centre] : -1;
     }
