@@ -97,7 +97,8 @@ TEST(ProgramCache, ReadsBackWhatItStoredAndRefusesEveryOtherFile) {
 
 // The kinds of start-up work the timeline recorded for the shader `name`.
 bool Recorded(const char* kind, const char* name) {
-    for (const auto& t : StartupTimeline::ToJson()["totals"])
+    const nlohmann::ordered_json timeline = StartupTimeline::ToJson();
+    for (const auto& t : timeline["totals"])
         if (t[0] == kind && t[1] == name) return true;
     return false;
 }
