@@ -59,7 +59,9 @@ TEST(ProgramCache, FileNamesKeepTheShaderNameAndChangeWithDriverOrSource) {
 TEST(ProgramCache, ReadsBackWhatItStoredAndRefusesEveryOtherFile) {
     TempFolder tmp;
     const fs::path file = tmp.path() / "programs" / "sprite-0.bin";
-    ProgramCache::Binary stored{0x8d64, std::string("\0binary\xff of a program", 22)};
+    using namespace std::string_literals;
+    // A NUL and a byte above 127 among them: the bytes go through untouched.
+    ProgramCache::Binary stored{0x8d64, "\0binary\xff of a program"s};
     std::string error;
     ASSERT_TRUE(ProgramCache::Store(file, stored, &error)) << error << " (the folder is made as needed)";
     std::optional<ProgramCache::Binary> back = ProgramCache::Load(file);
