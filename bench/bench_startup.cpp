@@ -5,12 +5,12 @@
 //
 //   bench_startup [--runs N] [--frames N] [--scene S] [--size WxH]
 //                 [--game-arg ARG]... [--game PATH] [--floor PATH]
-//                 [--cpus all|pinned|both] [--cache warm|cold|both]
+//                 [--cpus all|pinned|both] [--cache warm|cold|both] [--pin A,B]
 //
 // By default `zarnel --frames 1 --stats` with no scene argument (the start a
 // player gets), 540 × 960, 11 runs of each program per configuration. A
-// configuration is a CPU set (all cores, or pinned to cores 0 and 1 as
-// `taskset -c 0,1` would) and a Mesa shader cache (warm, as it is; cold,
+// configuration is a CPU set (the cores this benchmark may use, or pinned to
+// two cores as `taskset -c 0,1` would; --pin names others) and a Mesa shader cache (warm, as it is; cold,
 // MESA_SHADER_CACHE_DISABLE=true: every shader compiles from source, as on a
 // first start). The runs of the two programs alternate (game, floor, floor,
 // game, …) so a load that comes and goes hits both alike.
@@ -25,8 +25,10 @@
 // ≤ 1.25 × the floor with a warm cache, ≤ 1.5 × cold; peak RSS ≤ 1.3 ×.
 // Then the game's own start, median milliseconds of each step from the one
 // before (spawn → the first static initialiser is exec and the dynamic
-// loader), and the time spent in recurring work up to the first frame
-// (shader compiles, clip loads, each component type's Awake and Start).
+// loader) with the growth of the heap in use and of resident memory in it,
+// and the time spent in recurring work up to the first frame (shader
+// compiles or program binary loads, clip loads, each component type's Awake
+// and Start).
 //
 // Other targets: --scene picks the scene, --frames how many frames run
 // before the exit (the first frame presented is timed either way), and
@@ -42,6 +44,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,13 +200,14 @@ void PrintBreakdown(const Series& game) {
     // Marks in the order the runs passed them; each step is measured from
     // the one before it, in every run, and the medians are printed.
     std::vector<std::string> order = {"exec and loading (spawn → first static initialiser)"};
-    std::map<std::string, std::vector<double>> steps;
+    std::map<std::string, std::vector<double>> steps, heapGrowth, residentGrowth;
     std::map<std::string, std::vector<double>> totals;
     std::map<std::string, int> counts;
     for (const Sample& s : game.samples) {
         const nlohmann::json& st = s.report.contains("startup") ? s.report["startup"] : nlohmann::json();
         if (!st.is_object()) continue;
         double last = st.value("processStart", s.spawn);
+        double lastHeap = 0, lastResident = 0;
         steps[order[0]].push_back((last - s.spawn) * 1000.0);
         for (const nlohmann::json& m : st.value("marks", nlohmann::json::array())) {
             const std::string name = m[0].get<std::string>();
@@ -211,6 +215,15 @@ void PrintBreakdown(const Series& game) {
             if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
             steps[name].push_back((at - last) * 1000.0);
             last = at;
+            // The heap in use and the resident memory at the mark (absent
+            // in older builds).
+            if (m.size() > 3 && m[2].is_number() && m[3].is_number()) {
+                const double heap = m[2].get<double>(), resident = m[3].get<double>();
+                heapGrowth[name].push_back(heap - lastHeap);
+                residentGrowth[name].push_back(resident - lastResident);
+                lastHeap = heap;
+                lastResident = resident;
+            }
         }
         std::map<std::string, double> perRun;
         for (const nlohmann::json& t : st.value("totals", nlohmann::json::array())) {
@@ -230,8 +243,20 @@ void PrintBreakdown(const Series& game) {
         std::printf("  (the game printed no start-up record)\n");
         return;
     }
-    std::printf("  the game's start, median ms of each step:\n");
-    for (const std::string& name : order) std::printf("    %7.2f  %s\n", Of(steps[name]).median, name.c_str());
+    std::printf("  the game's start, median of each step: ms, growth of the heap and of resident memory (MiB):\n");
+    for (const std::string& name : order) {
+        std::printf("    %7.2f  ", Of(steps[name]).median);
+        if (heapGrowth.count(name))
+            std::printf("%+6.2f %+6.2f  ", Of(heapGrowth[name]).median, Of(residentGrowth[name]).median);
+        else
+            std::printf("               ");
+        std::printf("%s\n", name.c_str());
+    }
+    std::vector<double> heapAtExit;
+    for (const Sample& s : game.samples) {
+        if (s.report.contains("heapMiB")) heapAtExit.push_back(s.report["heapMiB"].get<double>());
+    }
+    if (!heapAtExit.empty()) std::printf("  heap in use at exit: %.2f MiB (median)\n", Of(heapAtExit).median);
     std::printf("  inside it, median ms up to the first frame (the largest):\n");
     std::vector<std::pair<double, std::string>> sorted;
     sorted.reserve(totals.size());
@@ -245,15 +270,14 @@ void PrintBreakdown(const Series& game) {
     }
 }
 
-bool Pin(bool pinned, std::string* error) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
+// "all cores" is the set this benchmark was started with (so a
+// `taskset -c 2-14 bench_startup` leaves cores 0 and 1 alone); "pinned" is
+// the two cores of --pin (0 and 1 unless named), as on a 2-core machine.
+bool Pin(bool pinned, const cpu_set_t& inherited, const std::vector<int>& cores, std::string* error) {
+    cpu_set_t set = inherited;
     if (pinned) {
-        CPU_SET(0, &set);
-        CPU_SET(1, &set);
-    } else {
-        for (long i = 0, n = sysconf(_SC_NPROCESSORS_CONF); i < n && i < CPU_SETSIZE; ++i)
-            CPU_SET(static_cast<int>(i), &set);
+        CPU_ZERO(&set);
+        for (int c : cores) CPU_SET(c, &set);
     }
     if (sched_setaffinity(0, sizeof set, &set) != 0) {
         *error = std::string("sched_setaffinity: ") + std::strerror(errno);
@@ -266,7 +290,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: bench_startup [--runs N] [--frames N] [--scene S] [--size WxH] [--game-arg ARG]...\n"
                  "                     [--game PATH] [--floor PATH] [--cpus all|pinned|both] "
-                 "[--cache warm|cold|both]\n");
+                 "[--cache warm|cold|both] [--pin A,B]\n");
     return 2;
 }
 
@@ -277,6 +301,13 @@ int main(int argc, char** argv) {
     std::string frames = "1", size = "540x960", cpus = "both", cache = "both";
     std::optional<std::string> scene;
     std::vector<std::string> extra;
+    std::vector<int> pinCores = {0, 1};
+    cpu_set_t inherited;
+    CPU_ZERO(&inherited);
+    if (sched_getaffinity(0, sizeof inherited, &inherited) != 0) {
+        std::fprintf(stderr, "bench_startup: sched_getaffinity: %s\n", std::strerror(errno));
+        return 1;
+    }
     // Both programs sit in the build folder beside this one unless named.
     const fs::path dir = fs::absolute(fs::path(argv[0])).parent_path();
     std::string game = (dir / "zarnel").string(), floor = (dir / "bench_floor_gl").string();
@@ -301,6 +332,16 @@ int main(int argc, char** argv) {
             cpus = argv[++i];
         } else if (a == "--cache" && more) {
             cache = argv[++i];
+        } else if (a == "--pin" && more) {
+            pinCores.clear();
+            const std::string list = argv[++i];
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                const int core = std::atoi(list.substr(at, comma - at).c_str());
+                if (core < 0 || core >= CPU_SETSIZE) return Usage();
+                pinCores.push_back(core);
+                at = comma + 1;
+            }
         } else {
             return Usage();
         }
@@ -333,7 +374,7 @@ int main(int argc, char** argv) {
     for (const bool pinned : pins) {
         for (const bool cold : colds) {
             std::string error;
-            if (!Pin(pinned, &error)) {
+            if (!Pin(pinned, inherited, pinCores, &error)) {
                 std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
                 return 1;
             }
@@ -354,8 +395,12 @@ int main(int argc, char** argv) {
                     (isGame ? g : f).Add(s);
                 }
             }
-            std::printf("\n%s, %s shader cache\n", pinned ? "cores 0,1 (taskset -c 0,1)" : "all cores",
-                        cold ? "cold" : "warm");
+            std::string where = "all cores";
+            if (pinned) {
+                where = "cores ";
+                for (std::size_t c = 0; c < pinCores.size(); ++c) where += (c ? "," : "") + std::to_string(pinCores[c]);
+            }
+            std::printf("\n%s, %s shader cache\n", where.c_str(), cold ? "cold" : "warm");
             PrintRow("zarnel", g);
             PrintRow("floor", f);
             const double first = Of(g.firstFrameMs).median / Of(f.firstFrameMs).median;

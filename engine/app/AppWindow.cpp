@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/storage/Folders.h"
 
 namespace engine {
 namespace {
@@ -67,7 +68,10 @@ std::unique_ptr<AppWindow> AppWindow::Open(int width, int height, std::string* e
         app->window_->SyncScreen();
     }
     std::string glError;
-    std::unique_ptr<Renderer> gl = Renderer::CreateGl(&glError);
+    // Linked programs are kept in the cache folder between runs (none
+    // without a home folder).
+    const std::filesystem::path cache = Folders::Cache();
+    std::unique_ptr<Renderer> gl = Renderer::CreateGl(&glError, cache.empty() ? cache : cache / "programs");
     if (!gl) {
         if (error) *error = "the OpenGL renderer could not start: " + glError;
         return nullptr;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/StartupTimeline.h"
 
@@ -17,6 +19,19 @@ double MonotonicSeconds() {
 }
 
 double SecondsSinceProcessStart() { return MonotonicSeconds() - StartupTimeline::ProcessStart(); }
+
+double PeakRssMiB() {
+    // VmHWM: the most resident memory the process has had, as wait4's
+    // ru_maxrss tells a parent.
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return static_cast<double>(kib) / 1024.0;
+}
 
 FrameStats::Summary FrameStats::Summarise() const { return Summarise(samples_); }
 
@@ -54,6 +69,8 @@ nlohmann::ordered_json FrameStats::ToJson() const {
         j["firstFrameMonotonic"] = firstFrameMonotonic_;
         j["startup"] = StartupTimeline::ToJson();
     }
+    j["heapMiB"] = StartupTimeline::HeapInUseMiB();
+    j["peakRssMiB"] = PeakRssMiB();
     return j;
 }
 

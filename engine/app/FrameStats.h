@@ -7,7 +7,8 @@
 //               (the cap on frames in flight: how far the GPU is behind);
 //   presented   the time from one presented frame to the next, all included
 //               (a window only; its inverse is the frame rate a player sees).
-// Milliseconds in every summary.
+// Milliseconds in every summary. The report also carries the heap in use
+// at its making and the process's peak resident memory (MiB).
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -58,5 +59,7 @@ double MonotonicSeconds();
 // Seconds since this process started: from the moment the first engine
 // static initialiser ran, which is before main().
 double SecondsSinceProcessStart();
+// The process's peak resident memory so far (VmHWM), MiB; 0 when unknown.
+double PeakRssMiB();
 
 }  // namespace engine

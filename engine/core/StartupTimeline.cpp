@@ -1,8 +1,12 @@
 #include "engine/core/StartupTimeline.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine::StartupTimeline {
@@ -17,6 +21,8 @@ double Now() {
 struct MarkEntry {
     const char* name;
     double at;
+    double heapMiB;
+    double residentMiB;
 };
 struct TotalEntry {
     const char* kind;
@@ -52,6 +58,33 @@ double g_processStart = 0.0;
 
 }  // namespace
 
+double HeapInUseMiB() {
+#if defined(__GLIBC__)
+    // Chunks handed out from the arenas plus the large ones malloc mapped
+    // on their own: every library's heap in the process, the driver's too.
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0.0;
+#endif
+}
+
+double ResidentMiB() {
+    // /proc/self/statm: size, resident, … in pages. Read into the stack:
+    // a mark allocates nothing.
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0.0;
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0.0;
+    text[n] = '\0';
+    const char* at = std::strchr(text, ' ');
+    if (!at) return 0.0;
+    const long pages = std::strtol(at + 1, nullptr, 10);
+    return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double ProcessStart() { return g_processStart; }
 
 bool IsOpen() { return T().open; }
@@ -59,7 +92,7 @@ bool IsOpen() { return T().open; }
 void Mark(const char* name) {
     Timeline& t = T();
     if (!t.open || t.markCount == t.marks.size()) return;
-    t.marks[t.markCount++] = {name, Now()};
+    t.marks[t.markCount++] = {name, Now(), HeapInUseMiB(), ResidentMiB()};
 }
 
 void Add(const char* kind, const char* detail, double seconds) {
@@ -97,7 +130,8 @@ nlohmann::ordered_json ToJson() {
     nlohmann::ordered_json j;
     j["processStart"] = g_processStart;
     nlohmann::ordered_json marks = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < t.markCount; ++i) marks.push_back({t.marks[i].name, t.marks[i].at});
+    for (std::size_t i = 0; i < t.markCount; ++i)
+        marks.push_back({t.marks[i].name, t.marks[i].at, t.marks[i].heapMiB, t.marks[i].residentMiB});
     j["marks"] = std::move(marks);
     nlohmann::ordered_json totals = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < t.totalCount; ++i) {

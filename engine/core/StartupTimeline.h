@@ -3,7 +3,9 @@
 //
 // Two kinds of record, both on CLOCK_MONOTONIC (seconds):
 //   marks   the moments the app passes in order ("main", "window open",
-//           "scene parsed", …), each once;
+//           "scene parsed", …), each once, with the heap in use and the
+//           resident memory then (HeapInUseMiB, ResidentMiB), so each
+//           step's growth of either is its own;
 //   totals  the time spent in work that recurs (every shader compile,
 //           every clip decode, each component type's Awake and Start),
 //           summed under a kind and an optional detail (a type's name).
@@ -24,6 +26,12 @@ inline constexpr std::size_t kDetailChars = 47;
 // The moment the first engine static initialiser ran: as close to exec as
 // the program gets without reading /proc (whose start time has a 10 ms grain).
 double ProcessStart();
+// The process's heap in use now, MiB (glibc's mallinfo2: arena chunks in
+// use plus mapped chunks); 0 where the C library cannot say (or under a
+// sanitizer, whose allocator glibc does not see).
+double HeapInUseMiB();
+// The process's resident memory now, MiB (/proc/self/statm); 0 when unknown.
+double ResidentMiB();
 bool IsOpen();
 void Mark(const char* name);
 void Add(const char* kind, const char* detail, double seconds);
@@ -35,7 +43,7 @@ void HoldUntilPresented();
 void FrameEnded();
 // Starts again from empty (tests).
 void Reset();
-// {"processStart": s, "marks": [[name, s], …], "totals": [[kind, detail, ms, count], …]}
+// {"processStart": s, "marks": [[name, s, heap MiB, resident MiB], …], "totals": [[kind, detail, ms, count], …]}
 // with absolute monotonic seconds, so a parent that timed the spawn can
 // place them.
 nlohmann::ordered_json ToJson();

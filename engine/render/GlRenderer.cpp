@@ -6,10 +6,12 @@
 // signalled, so at most kFramesInFlight frames are queued in the driver (a
 // software renderer would otherwise let the loop run seconds ahead, holding
 // every queued frame's memory) and no frame re-specifies a buffer's storage.
-// Programs compiled on first use, and a small cache of the bound state so a
-// batch boundary only changes what differs. No depth buffer: order is the
-// draw list's order. Face culling stays off, because a mirrored object (a
-// turn about y, a negative scale) reverses its triangles' winding.
+// Programs built on first use (from the program cache's binary when the
+// driver takes it, else compiled and stored there), and a small cache of the
+// bound state so a batch boundary only changes what differs. No depth
+// buffer: order is the draw list's order. Face culling stays off, because a
+// mirrored object (a turn about y, a negative scale) reverses its
+// triangles' winding.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -17,7 +19,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "engine/core/StartupTimeline.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -34,6 +39,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kVersionLine = "#version 330 core\n";
+// The attribute locations every program is linked with (Build); part of a
+// stored program's key, so a change of them recompiles.
+constexpr const char* kAttributeLayout = "0 a_position 1 a_uv 2 a_color 3 a_shape 4 a_size";
 constexpr int kFramesInFlight = 2;
 
 struct ParamUniform {
@@ -80,9 +88,28 @@ GLuint Compile(GLenum kind, const std::string& body, const std::string& name, st
     return s;
 }
 
+// The driver as far as a program binary depends on it.
+std::string DriverIdentity() {
+    std::string id;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        id += text ? text : "";
+        id += '\n';
+    }
+    return id;
+}
+
 class GlRenderer final : public Renderer {
 public:
-    GlRenderer() {
+    explicit GlRenderer(std::filesystem::path programCache) {
+        // A driver with no binary format cannot take a stored program (Mesa
+        // with its own shader cache off): compile every time, store nothing.
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats > 0 && !programCache.empty()) {
+            programCache_ = std::move(programCache);
+            driver_ = DriverIdentity();
+        }
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
         glGenBuffers(1, &vbo_);
@@ -262,6 +289,15 @@ private:
             p.failed = true;
             return;
         }
+        std::filesystem::path cacheFile;
+        if (!programCache_.empty()) {
+            std::string text = std::string(kVersionLine) + src.vertex + '\0' + src.fragment + '\0' + kAttributeLayout;
+            cacheFile = ProgramCache::FileFor(programCache_, src.name, driver_, text);
+            if (LoadBinary(cacheFile, src.name, p)) {
+                FindUniforms(p);
+                return;
+            }
+        }
         const StartupTimeline::Span span("shader compile", src.name.c_str());
         std::string log;
         GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, log);
@@ -281,6 +317,7 @@ private:
         glBindAttribLocation(p.id, 2, "a_color");
         glBindAttribLocation(p.id, 3, "a_shape");
         glBindAttribLocation(p.id, 4, "a_size");
+        if (!cacheFile.empty()) glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         glLinkProgram(p.id);
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -297,6 +334,47 @@ private:
             p.failed = true;
             return;
         }
+        if (!cacheFile.empty()) StoreBinary(cacheFile, p);
+        FindUniforms(p);
+    }
+
+    // The stored binary of a program, when the driver takes it.
+    bool LoadBinary(const std::filesystem::path& file, const std::string& name, Program& p) {
+        const StartupTimeline::Span span("program binary load", name.c_str());
+        std::optional<ProgramCache::Binary> binary = ProgramCache::Load(file);
+        if (!binary) return false;
+        p.id = glCreateProgram();
+        glProgramBinary(p.id, binary->format, binary->bytes.data(), static_cast<GLsizei>(binary->bytes.size()));
+        GLint ok = GL_FALSE;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (ok == GL_TRUE) return true;
+        // Another driver's, or one this driver no longer reads: compile anew,
+        // leaving no error behind for a later check to find.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDeleteProgram(p.id);
+        p.id = 0;
+        return false;
+    }
+
+    void StoreBinary(const std::filesystem::path& file, const Program& p) {
+        GLint length = 0;
+        glGetProgramiv(p.id, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length <= 0 || static_cast<std::size_t>(length) > ProgramCache::kMaxBinaryBytes) return;
+        ProgramCache::Binary binary;
+        binary.bytes.resize(static_cast<std::size_t>(length));
+        GLenum format = 0;
+        GLsizei written = 0;
+        glGetProgramBinary(p.id, length, &written, &format, binary.bytes.data());
+        if (written <= 0) return;
+        binary.bytes.resize(static_cast<std::size_t>(written));
+        binary.format = format;
+        std::string error;
+        // Only the next start is slower for it.
+        if (!ProgramCache::Store(file, binary, &error)) Log::EngineWarning("Program cache: " + error);
+    }
+
+    void FindUniforms(Program& p) {
         p.worldToClip = glGetUniformLocation(p.id, "u_worldToClip");
         p.texture = glGetUniformLocation(p.id, "u_texture");
         p.alphaClip = glGetUniformLocation(p.id, "u_alphaClip");
@@ -490,6 +568,8 @@ private:
     // The fence after the last frame that used each region (null: none).
     GLsync fences_[kFramesInFlight] = {};
     std::vector<Program> programs_;
+    std::filesystem::path programCache_;  // empty: none
+    std::string driver_;
     std::unordered_map<std::uint32_t, GpuTexture> textures_;
     std::vector<std::uint8_t> scratch_;
     FrameTarget target_;
@@ -503,7 +583,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateGl(std::string* error) {
+std::unique_ptr<Renderer> Renderer::CreateGl(std::string* error, const std::filesystem::path& programCache) {
     // epoxy resolves entry points from whatever context is current; without
     // one, every GL call would crash.
     if (!SDL_GL_GetCurrentContext()) {
@@ -516,7 +596,7 @@ std::unique_ptr<Renderer> Renderer::CreateGl(std::string* error) {
                      std::to_string(epoxy_gl_version()) + ")";
         return nullptr;
     }
-    return std::make_unique<GlRenderer>();
+    return std::make_unique<GlRenderer>(programCache);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 // then reads back (Screenshot) if it wants and swaps the window. Shaders are
 // compiled on the first frame that draws with them. Main thread only.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,10 @@ public:
     // previous backend is destroyed here, while its context still exists.
     static void Use(std::unique_ptr<Renderer> backend);
     static std::unique_ptr<Renderer> CreateNull();
-    // Needs a current OpenGL 3.3 core context; nullptr with `*error` filled otherwise.
-    static std::unique_ptr<Renderer> CreateGl(std::string* error);
+    // Needs a current OpenGL 3.3 core context; nullptr with `*error` filled
+    // otherwise. `programCache`: the folder of linked programs kept between
+    // runs (ProgramCache); empty, every program is compiled from source.
+    static std::unique_ptr<Renderer> CreateGl(std::string* error, const std::filesystem::path& programCache = {});
 
     virtual void Render(const FrameTarget& target, const DrawList& list) = 0;
     // The back buffer as RGBA8, `width` × `height` from its bottom-left,

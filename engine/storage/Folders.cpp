@@ -50,6 +50,7 @@ fs::path Resolve(const char* xdgName, const char* homeRelative, const char* root
 fs::path Folders::Data() { return Resolve("XDG_DATA_HOME", ".local/share", "data"); }
 fs::path Folders::Config() { return Resolve("XDG_CONFIG_HOME", ".config", "config"); }
 fs::path Folders::State() { return Resolve("XDG_STATE_HOME", ".local/state", "state"); }
+fs::path Folders::Cache() { return Resolve("XDG_CACHE_HOME", ".cache", "cache"); }
 
 void Folders::SetRoot(const fs::path& root) {
     std::error_code ec;

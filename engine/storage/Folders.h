@@ -4,9 +4,12 @@
 // Data (save file, achievements): $XDG_DATA_HOME/zarnel, default ~/.local/share/zarnel.
 // Config (settings):              $XDG_CONFIG_HOME/zarnel, default ~/.config/zarnel.
 // State (reminder schedule):      $XDG_STATE_HOME/zarnel, default ~/.local/state/zarnel.
+// Cache (compiled GPU programs):  $XDG_CACHE_HOME/zarnel, default ~/.cache/zarnel;
+//                                 anything in it may be deleted at any time.
 // An XDG value that is not an absolute path is ignored, as the XDG base
-// directory rules say. SetRoot (the --data-dir flag) moves all three under one
-// folder: ROOT/data, ROOT/config and ROOT/state, so they never share file names.
+// directory rules say. SetRoot (the --data-dir flag) moves all four under one
+// folder: ROOT/data, ROOT/config, ROOT/state and ROOT/cache, so they never
+// share file names.
 //
 // The getters only compute paths; folders are created when a file is first
 // written into them (AtomicFile::Write calls MakeFolders). Main thread only.
@@ -20,6 +23,7 @@ public:
     static std::filesystem::path Data();
     static std::filesystem::path Config();
     static std::filesystem::path State();
+    static std::filesystem::path Cache();
 
     // Puts every folder under `root` (made absolute now, so a later change of
     // working directory does not move the files). An empty path restores the

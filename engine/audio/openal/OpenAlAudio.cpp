@@ -1,5 +1,7 @@
 #include "engine/audio/openal/OpenAlAudio.h"
 
+#include <AL/efx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +49,11 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string* error) {
         if (error) *error = "no sound device opens (alcOpenDevice failed)";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No auxiliary sends: the game uses no effects (reverb and the like),
+    // and every one of OpenAL Soft's 256 voices would carry the state of
+    // two (~0.8 MiB in all).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         if (error)
             *error = std::string("the sound device gives no context (") + AlcErrorText(alcGetError(device)) + ")";

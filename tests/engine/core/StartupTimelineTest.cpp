@@ -3,6 +3,8 @@
 // app holds it, once the app closes it).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/StartupTimeline.h"
 
 namespace engine {
@@ -43,6 +45,27 @@ TEST(StartupTimeline, RecordsUpToTheEndOfTheFirstFrameUnlessHeldForThePresent) {
     StartupTimeline::Mark("after");
     EXPECT_FALSE(StartupTimeline::IsOpen());
     EXPECT_TRUE(StartupTimeline::ToJson()["marks"].empty());
+}
+
+// Each mark keeps the heap in use and the resident memory of its moment, so
+// a step that grew either shows as the difference of two marks.
+TEST(StartupTimeline, MarksCarryTheHeapAndResidentMemoryOfTheirMoment) {
+    constexpr std::size_t kBytes = std::size_t{16} << 20;
+    StartupTimeline::Reset();
+    StartupTimeline::Mark("before");
+    std::vector<char> block(kBytes, 1);  // every page written
+    StartupTimeline::Mark("after");
+    StartupTimeline::Close();
+    const nlohmann::ordered_json marks = StartupTimeline::ToJson()["marks"];
+    ASSERT_EQ(marks.size(), 2u);
+    ASSERT_EQ(marks[0].size(), 4u) << "name, time, heap MiB, resident MiB";
+    EXPECT_GT(marks[0][3].get<double>(), 0.0);
+    EXPECT_GE(marks[1][3].get<double>() - marks[0][3].get<double>(), 15.0) << "resident MiB";
+#if !defined(__SANITIZE_ADDRESS__)
+    // ASan's allocator is not glibc's: mallinfo2 does not see its blocks.
+    EXPECT_GE(marks[1][2].get<double>() - marks[0][2].get<double>(), 15.0) << "heap MiB";
+#endif
+    EXPECT_EQ(block[kBytes / 2], 1);
 }
 
 }  // namespace

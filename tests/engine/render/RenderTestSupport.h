@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,7 +54,8 @@ protected:
 // OpenGL 3.3 context can be made, so the caller skips. Tests never need a
 // display: SDL's offscreen driver is chosen unless the environment chose one
 // (x11 under Xvfb, say).
-inline std::unique_ptr<engine::Window> OpenGlWindow(int width, int height, std::string* why) {
+inline std::unique_ptr<engine::Window> OpenGlWindow(int width, int height, std::string* why,
+                                                    const std::filesystem::path& programCache = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::WindowConfig config;
     config.width = width;
@@ -67,7 +69,7 @@ inline std::unique_ptr<engine::Window> OpenGlWindow(int width, int height, std::
         *why = "no OpenGL 3.3 context can be made here (" + error + ")";
         return nullptr;
     }
-    auto gl = engine::Renderer::CreateGl(&error);
+    auto gl = engine::Renderer::CreateGl(&error, programCache);
     if (!gl) {
         *why = "the GL backend cannot start here (" + error + ")";
         return nullptr;
@@ -89,8 +91,8 @@ public:
     ~GlWindow() { Close(); }
 
     // False (and `why`) where no GL context can be made; the caller skips.
-    bool Open(int width, int height, std::string* why) {
-        window_ = OpenGlWindow(width, height, why);
+    bool Open(int width, int height, std::string* why, const std::filesystem::path& programCache = {}) {
+        window_ = OpenGlWindow(width, height, why, programCache);
         return window_ != nullptr;
     }
     void Close() {

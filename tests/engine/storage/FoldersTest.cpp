@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
+constexpr const char* kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"};
 
 // Every case changes the environment; the fixture puts it back.
 class FoldersTest : public ::testing::Test {
@@ -56,21 +56,25 @@ struct XdgCase {
     const char* data;
     const char* config;
     const char* state;
+    const char* cache;
     const char* wantData;
     const char* wantConfig;
     const char* wantState;
+    const char* wantCache;
 };
 
 TEST_F(FoldersTest, XdgVariablesAreUsedOnlyWhenAbsolute) {
     const XdgCase cases[] = {
-        {"absolute values", "/x/data", "/x/conf", "/x/state", "/x/data/zarnel", "/x/conf/zarnel", "/x/state/zarnel"},
-        {"unset", nullptr, nullptr, nullptr, "/home/p/.local/share/zarnel", "/home/p/.config/zarnel",
-         "/home/p/.local/state/zarnel"},
-        {"relative values are ignored", "data", "./conf", "state/", "/home/p/.local/share/zarnel",
-         "/home/p/.config/zarnel", "/home/p/.local/state/zarnel"},
-        {"empty values are ignored", "", "", "", "/home/p/.local/share/zarnel", "/home/p/.config/zarnel",
-         "/home/p/.local/state/zarnel"},
-        {"mixed", "/d", "conf", nullptr, "/d/zarnel", "/home/p/.config/zarnel", "/home/p/.local/state/zarnel"},
+        {"absolute values", "/x/data", "/x/conf", "/x/state", "/x/cache", "/x/data/zarnel", "/x/conf/zarnel",
+         "/x/state/zarnel", "/x/cache/zarnel"},
+        {"unset", nullptr, nullptr, nullptr, nullptr, "/home/p/.local/share/zarnel", "/home/p/.config/zarnel",
+         "/home/p/.local/state/zarnel", "/home/p/.cache/zarnel"},
+        {"relative values are ignored", "data", "./conf", "state/", "cache", "/home/p/.local/share/zarnel",
+         "/home/p/.config/zarnel", "/home/p/.local/state/zarnel", "/home/p/.cache/zarnel"},
+        {"empty values are ignored", "", "", "", "", "/home/p/.local/share/zarnel", "/home/p/.config/zarnel",
+         "/home/p/.local/state/zarnel", "/home/p/.cache/zarnel"},
+        {"mixed", "/d", "conf", nullptr, "/c", "/d/zarnel", "/home/p/.config/zarnel", "/home/p/.local/state/zarnel",
+         "/c/zarnel"},
     };
     setenv("HOME", "/home/p", 1);
     for (const XdgCase& c : cases) {
@@ -78,19 +82,22 @@ TEST_F(FoldersTest, XdgVariablesAreUsedOnlyWhenAbsolute) {
         Set("XDG_DATA_HOME", c.data);
         Set("XDG_CONFIG_HOME", c.config);
         Set("XDG_STATE_HOME", c.state);
+        Set("XDG_CACHE_HOME", c.cache);
         EXPECT_EQ(Folders::Data(), fs::path(c.wantData));
         EXPECT_EQ(Folders::Config(), fs::path(c.wantConfig));
         EXPECT_EQ(Folders::State(), fs::path(c.wantState));
+        EXPECT_EQ(Folders::Cache(), fs::path(c.wantCache));
     }
 }
 
-TEST_F(FoldersTest, RootPutsTheThreeFoldersApartUnderOneAbsoluteFolder) {
+TEST_F(FoldersTest, RootPutsTheFoldersApartUnderOneAbsoluteFolder) {
     setenv("XDG_DATA_HOME", "/x/data", 1);
     const fs::path cwd = fs::current_path();
     Folders::SetRoot("some/dir");
     EXPECT_EQ(Folders::Data(), cwd / "some/dir/data");
     EXPECT_EQ(Folders::Config(), cwd / "some/dir/config");
     EXPECT_EQ(Folders::State(), cwd / "some/dir/state");
+    EXPECT_EQ(Folders::Cache(), cwd / "some/dir/cache");
     Folders::SetRoot({});
     EXPECT_EQ(Folders::Data(), fs::path("/x/data/zarnel"));
 }
