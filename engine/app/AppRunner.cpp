@@ -209,14 +209,10 @@ int AppRunner::Run(const RunPlan& plan) {
             // A replay drives the fingers alone, or it would not repeat.
             if (window) window->SetLiveTouches(false);
         }
-        // The first picture never waits for a sound server. A window that
-        // closes after its first frame (a screenshot, a start-up benchmark)
-        // opens none: its exit would only wait for the device to open and
-        // then close it, and nothing would be heard.
-        const bool oneFrame = plan.frames && *plan.frames <= 1;
+        // The first picture never waits for a sound server.
         if (plan.headless) {
             AudioSystem::Get().StartSilent("headless run");
-        } else if (!oneFrame) {
+        } else {
             AudioSystem::Get().OpenDeviceLater();
         }
         if (plan.headless && !plan.frames)
