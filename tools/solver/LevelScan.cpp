@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "game/objects/BlinkingRectangle.h"
 
 namespace solver {
 namespace {
@@ -41,7 +42,9 @@ std::vector<LevelShape> ScanShapes(const engine::GameObject* ball) {
         if (c->shapeCount() == 0) continue;  // not in the world (scaled to nothing, for instance)
         LevelShape s;
         s.tag = go.tag;
-        s.bounces = !c->isTrigger && !Deadly(go.tag) && !Gated(go.tag);
+        // A blinking rectangle is a bar to bank off for half its beat, whatever
+        // phase it shows now: its faces are aimed at, and the flight tells.
+        s.bounces = !c->isTrigger && !Gated(go.tag) && (!Deadly(go.tag) || go.GetComponent<BlinkingRectangle>());
         const glm::mat4 t = c->transform().localToWorldMatrix();
         if (const auto* box = dynamic_cast<const engine::BoxCollider2D*>(c)) {
             const glm::vec2 h = box->size * 0.5f, o = box->offset;

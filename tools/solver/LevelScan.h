@@ -5,7 +5,8 @@
 // ball of another colour. Goals, air fields and portals are triggers the
 // ball passes through and are left out. Boxes become their four corners,
 // polygons their outline, circles centre and radius, all in world units
-// under the objects' transforms.
+// under the objects' transforms. A blinking rectangle counts as a shape
+// the ball bounces off in either phase.
 #include <vector>
 
 #include "engine/core/GameObject.h"

@@ -324,9 +324,13 @@ LevelInfo Probe(const Setup& setup) {
     for (const LevelShape& s : before)
         if (s.bounces)
             for (const Face& f : FacesOf(s)) info.bounceFaces.push_back(f);
-    // Moving hazards and idle loops: the shapes a second and a half later.
-    for (int i = 0; i < 90 && run.BallFree(); ++i) run.Step();
-    info.moving = !SameShapes(before, ScanShapes(run.ballObject()));
+    // Moving hazards, idle loops and blinking phases: any change of the
+    // shapes over the next few seconds, looked at as they go, so a loop that
+    // is back in place at the end or a phase that first switches late is seen.
+    for (int i = 1; i <= kMotionWatchFrames && run.BallFree() && !info.moving; ++i) {
+        run.Step();
+        if (i % kMotionWatchStep == 0) info.moving = !SameShapes(before, ScanShapes(run.ballObject()));
+    }
     info.isLevel = true;
     return info;
 }

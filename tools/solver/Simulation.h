@@ -50,6 +50,10 @@ struct Setup {
 
 // The most frames the probe waits for the level to free the ball (20 s).
 inline constexpr std::int64_t kMaxStartFrames = 1200;
+// How long, and how often, the probe watches the shapes for motion after the
+// ball is freed: a whole beat of a blinking rectangle of up to 2 s phases.
+inline constexpr int kMotionWatchFrames = 240;
+inline constexpr int kMotionWatchStep = 10;
 
 LevelInfo Probe(const Setup& setup);
 Outcome Simulate(const Setup& setup, const Plan& plan, bool samples);

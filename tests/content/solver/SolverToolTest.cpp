@@ -2,7 +2,8 @@
 // (tests/content/fixtures/solver/, with their own build list and game
 // controller): a direct fling, a bounce off a rectangle round a hostile bar,
 // a hostile block on the straight line, a goal that only a second fling made
-// in flight reaches, and a goal walled in by hostile bars. The solver must
+// in flight reaches, a goal walled in by hostile bars, and a bank off a bar
+// that turns white only after a while. The solver must
 // find each with the fewest flings it takes, write replays that keep the
 // screen's rules and win when played back, give the same bytes whatever its
 // job count, aim by the game controller's aim options, and fail a level that
@@ -192,6 +193,32 @@ TEST_F(SolverTool, FailsAGoalWalledInAsUnsolvable) {
     EXPECT_EQ(run.lines[0]["solvable"], false);
     EXPECT_EQ(run.lines[0]["maxDepth"], 1) << "its budget is one fling";
     EXPECT_FALSE(fs::exists(dir_ / "Unsolvable.json")) << "no replay for a level that was not won";
+}
+
+// A bar that blinks on a beat longer than the first look at the level: red
+// when the ball is freed and still red a second and a half later, white
+// (a bar to bank off) only after that. The search must see that it changes
+// and try later releases, and aim at the bar although it is red when looked at.
+TEST_F(SolverTool, BanksOffABlinkingBarOnceItHasTurnedWhite) {
+    const SolverRun run = Solver({"--json", "--jobs", "2", "--build-list", kBuildList, "--write-replays",
+                                  "--replay-dir", dir_.string(), kDir + "LateBlink.json"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.lines.size(), 1u) << run.out;
+    const nlohmann::json& level = run.lines[0];
+    EXPECT_EQ(level["verdict"], "solved");
+    EXPECT_EQ(level["flings"], 1);
+    ASSERT_EQ(level["plan"].size(), 1u);
+    EXPECT_GT(level["plan"][0]["release"].get<int>(), 60) << "a fling made at once meets the bar red";
+
+    std::string error;
+    const std::optional<engine::Replay> replay = engine::Replay::Load(dir_ / "LateBlink.json", &error);
+    ASSERT_TRUE(replay) << error;
+    engine::Log::SetEcho(false);
+    const ReplayWin win = PlayReplay(*replay, {kDir + "LateBlink.json", kDir + "Direct.json"},
+                                     std::vector<std::string>{kDir + "SolverGame.json"});
+    engine::Log::SetEcho(true);
+    ASSERT_TRUE(win.error.empty()) << win.error;
+    EXPECT_TRUE(win.won) << "the written replay wins when played back";
 }
 
 // The touches follow the game controller's aim options: with inverse aim off
