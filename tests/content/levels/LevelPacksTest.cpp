@@ -38,6 +38,7 @@ struct Pack {
 constexpr Pack kPacks[] = {
     {PackName::PULSATING, "PULSATING", "Pulsating"},
     {PackName::ACCELERATING, "ACCELERATING", "Accelerating"},
+    {PackName::SHIFTING, "SHIFTING", "Shifting"},
 };
 constexpr int kPackCount = static_cast<int>(std::size(kPacks));
 constexpr const char* kEndScene = "content/scenes/End.json";
