@@ -324,9 +324,14 @@ LevelInfo Probe(const Setup& setup) {
     for (const LevelShape& s : before)
         if (s.bounces)
             for (const Face& f : FacesOf(s)) info.bounceFaces.push_back(f);
-    // Moving hazards and idle loops: the shapes a second and a half later.
-    for (int i = 0; i < 90 && run.BallFree(); ++i) run.Step();
-    info.moving = !SameShapes(before, ScanShapes(run.ballObject()));
+    // Moving hazards, idle loops and beats (a blinking block's tag, a
+    // blinking changer's colour): the shapes over the next three seconds,
+    // looked at every tenth of a second, so a beat as long as a second and a
+    // half, or one that comes back to where it was by the end, is still seen.
+    for (int i = 1; i <= 180 && run.BallFree() && !info.moving; ++i) {
+        run.Step();
+        if (i % 6 == 0) info.moving = !SameShapes(before, ScanShapes(run.ballObject()));
+    }
     info.isLevel = true;
     return info;
 }
