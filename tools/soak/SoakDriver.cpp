@@ -44,8 +44,9 @@ constexpr const char* kMenuScene = "content/scenes/MainMenu.json";
 constexpr int kMenuSettleFrames = 240;
 constexpr double kMaxWarmupSeconds = 300.0;
 // At most this many frames more while the objects that outlive scenes finish
-// their glides (a minute).
-constexpr int kMenuRestFrames = 3600;
+// their glides (two minutes): the background's seed glides a second per unit
+// of change, and the shipped levels' seeds lie up to 76 apart.
+constexpr int kMenuRestFrames = 7200;
 // A run that sees no menu for this long (ten minutes of frames) is stuck.
 constexpr std::int64_t kStuckFrames = std::int64_t{60} * 60 * 10;
 // Actions in one visit of a level or the menu before the driver leaves it.

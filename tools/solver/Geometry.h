@@ -22,6 +22,10 @@ struct LevelShape {
     float radius = 0.f;  // circles only
     std::string tag;
     bool bounces = false;  // a plain shape: the ball is re-launched off it
+    // The palette colour a colour changer ("Color") gives the ball at a touch
+    // (a PlayerColor value); -1 for every other shape. A blinking changer
+    // switches it on its beat without moving.
+    int givesColour = -1;
 };
 
 float PointSegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b);

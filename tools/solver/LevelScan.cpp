@@ -11,6 +11,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "game/objects/BlinkingRectangle.h"
+#include "game/objects/ColorRectangle.h"
 
 namespace solver {
 namespace {
@@ -45,6 +46,9 @@ std::vector<LevelShape> ScanShapes(const engine::GameObject* ball) {
         // A blinking rectangle is a bar to bank off for half its beat, whatever
         // phase it shows now: its faces are aimed at, and the flight tells.
         s.bounces = !c->isTrigger && !Gated(go.tag) && (!Deadly(go.tag) || go.GetComponent<BlinkingRectangle>());
+        if (go.tag == "Color")
+            if (const ColorRectangle* changer = go.GetComponentInParent<ColorRectangle>())
+                s.givesColour = static_cast<int>(changer->insideColor);
         const glm::mat4 t = c->transform().localToWorldMatrix();
         if (const auto* box = dynamic_cast<const engine::BoxCollider2D*>(c)) {
             const glm::vec2 h = box->size * 0.5f, o = box->offset;
@@ -68,7 +72,8 @@ bool SameShapes(const std::vector<LevelShape>& a, const std::vector<LevelShape>&
     if (a.size() != b.size()) return false;
     constexpr float kTolerance = 1e-4f;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].tag != b[i].tag || a[i].outline.size() != b[i].outline.size()) return false;
+        if (a[i].tag != b[i].tag || a[i].givesColour != b[i].givesColour || a[i].outline.size() != b[i].outline.size())
+            return false;
         if (glm::distance(a[i].centre, b[i].centre) > kTolerance || std::fabs(a[i].radius - b[i].radius) > kTolerance)
             return false;
         for (std::size_t k = 0; k < a[i].outline.size(); ++k)

@@ -15,7 +15,8 @@
 namespace solver {
 
 std::vector<LevelShape> ScanShapes(const engine::GameObject* ball);
-// Whether two scans are the same shapes in the same places (to 1e-4 units).
+// Whether two scans are the same shapes in the same places (to 1e-4 units),
+// with the same tags and the same colours given.
 bool SameShapes(const std::vector<LevelShape>& a, const std::vector<LevelShape>& b);
 
 // Radius, world units, of the circle collider on `object` (0.25 without one: the shipped ball's).

@@ -324,9 +324,10 @@ LevelInfo Probe(const Setup& setup) {
     for (const LevelShape& s : before)
         if (s.bounces)
             for (const Face& f : FacesOf(s)) info.bounceFaces.push_back(f);
-    // Moving hazards, idle loops and blinking phases: any change of the
-    // shapes over the next few seconds, looked at as they go, so a loop that
-    // is back in place at the end or a phase that first switches late is seen.
+    // Moving hazards, idle loops and beats (a blinking block's tag, a
+    // blinking changer's colour): any change of the shapes over the next few
+    // seconds, looked at as they go, so a loop that is back in place at the
+    // end or a phase that first switches late is still seen.
     for (int i = 1; i <= kMotionWatchFrames && run.BallFree() && !info.moving; ++i) {
         run.Step();
         if (i % kMotionWatchStep == 0) info.moving = !SameShapes(before, ScanShapes(run.ballObject()));

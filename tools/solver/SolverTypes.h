@@ -61,7 +61,7 @@ struct LevelInfo {
     float ballRadius = 0.25f;
     std::vector<GoalInfo> goals;
     std::vector<Face> bounceFaces;  // faces of shapes that re-launch the ball, as placed when it is freed
-    bool moving = false;            // some shape moves or turns after the ball is freed
+    bool moving = false;            // some shape moves, turns or blinks after the ball is freed
 
     nlohmann::json ToJson() const;
     static LevelInfo FromJson(const nlohmann::json& j);

@@ -39,6 +39,7 @@ constexpr Pack kPacks[] = {
     {PackName::PULSATING, "PULSATING", "Pulsating"},
     {PackName::ACCELERATING, "ACCELERATING", "Accelerating"},
     {PackName::COLLAPSING, "COLLAPSING", "Collapsing"},
+    {PackName::SHIFTING, "SHIFTING", "Shifting"},
 };
 constexpr int kPackCount = static_cast<int>(std::size(kPacks));
 constexpr const char* kEndScene = "content/scenes/End.json";

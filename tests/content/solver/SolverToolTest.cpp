@@ -2,8 +2,9 @@
 // (tests/content/fixtures/solver/, with their own build list and game
 // controller): a direct fling, a bounce off a rectangle round a hostile bar,
 // a hostile block on the straight line, a goal that only a second fling made
-// in flight reaches, a goal walled in by hostile bars, and a bank off a bar
-// that turns white only after a while. The solver must
+// in flight reaches, a goal walled in by hostile bars, a bank off a bar that
+// turns white only after a while, and a blinking changer that gives the
+// right colour only after a wait. The solver must
 // find each with the fewest flings it takes, write replays that keep the
 // screen's rules and win when played back, give the same bytes whatever its
 // job count, aim by the game controller's aim options, and fail a level that
@@ -219,6 +220,17 @@ TEST_F(SolverTool, BanksOffABlinkingBarOnceItHasTurnedWhite) {
     engine::Log::SetEcho(true);
     ASSERT_TRUE(win.error.empty()) << win.error;
     EXPECT_TRUE(win.won) << "the written replay wins when played back";
+}
+
+// A blinking changer holds still and changes only its colour: the first
+// free frame shows the wrong one, so the level is won only by a fling made
+// on a later beat, which a search that saw nothing moving never tries.
+TEST_F(SolverTool, WaitsForABlinkingChangersBeat) {
+    const SolverRun run = Solver({"--json", "--build-list", kBuildList, kDir + "BlinkingChanger.json"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.lines.size(), 1u) << run.out;
+    EXPECT_EQ(run.lines[0]["verdict"], "solved") << run.out;
+    EXPECT_EQ(run.lines[0]["flings"], 1);
 }
 
 // The touches follow the game controller's aim options: with inverse aim off
