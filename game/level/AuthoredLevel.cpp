@@ -86,6 +86,7 @@ std::vector<std::string> AuthoredGame::PackLevels(std::string_view pack) const {
         if (level.pack == pack) numbered.emplace_back(level.number, path);
     std::sort(numbered.begin(), numbered.end());
     std::vector<std::string> paths;
+    paths.reserve(numbered.size());
     for (auto& [number, path] : numbered) paths.push_back(std::move(path));
     return paths;
 }

@@ -7,6 +7,7 @@
 // game's log switched back on after it, and the shipped ball prefab on call.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -51,7 +52,7 @@ protected:
     // unless `release` is false.
     ShippedBall SpawnBall(glm::vec2 at = {0.f, 0.f}, bool release = true);
     void Frames(int n = 1);
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.f + 0.5f)); }
+    void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.f))); }
 
     std::unique_ptr<engine::Session> session_;
     GameController* gc_ = nullptr;
