@@ -191,16 +191,15 @@ add_test(NAME install.tree COMMAND bash ${ZARNEL_ROOT}/tests/install/check-insta
 add_test(NAME install.desktop_file COMMAND desktop-file-validate ${ZARNEL_ROOT}/dist/zarnel.desktop)
 add_test(NAME install.metainfo COMMAND appstreamcli validate --no-net ${ZARNEL_METAINFO})
 
-# Random play of the shipped game (tools/soak, docs/soak.md): four minutes of
-# wall time and the walk to the next menu visit, so about five minutes on the
-# 2-core CI machine. Every menu visit after the warm-up must find the same
-# live counts, and the save file must end up holding the flings, deaths and
-# clears played. Resident memory is only reported here: AddressSanitizer's
-# quarantine and shadow pages grow it by design; the memory limit is the
-# Release hour's (docs/soak.md).
+# Random play of the shipped game (tools/soak, docs/soak.md): five minutes of
+# wall time and the walk to the next menu visit. Every menu visit after the
+# warm-up must find the same live counts, and the save file must end up
+# holding the flings, deaths, bounces and clears played. Resident memory is
+# only reported here: AddressSanitizer's quarantine and shadow pages grow it
+# by design; the memory limit is the Release hour's (docs/soak.md).
 if(TARGET zarnel-soak)
   add_test(NAME soak.short
-    COMMAND zarnel-soak --seconds 240 --seed 1 --rss-limit-kib -1
+    COMMAND zarnel-soak --seconds 300 --seed 1 --rss-limit-kib -1
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(soak.short PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy" TIMEOUT 600)

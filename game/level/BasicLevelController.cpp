@@ -326,6 +326,8 @@ engine::Routine BasicLevelController::LeaveForNextScene(bool won) {
             audio->Play("win");
         else
             engine::Log::Error("Error: Audio Manager is Null!");
+    } else {
+        InvokePlayerSkipped();
     }
     InvokePlayerWon();
 

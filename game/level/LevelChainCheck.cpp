@@ -19,56 +19,10 @@
 #include <vector>
 
 #include "engine/app/ContentCheck.h"
-#include "engine/content/Fields.h"
-#include "engine/content/LoadContext.h"
-#include "engine/content/SceneManager.h"
 #include "game/core/GameTypes.h"
+#include "game/level/AuthoredLevel.h"
 
 namespace {
-
-using json = nlohmann::json;
-
-json ReadContentFile(const std::string& path) {
-    try {
-        engine::LoadContext ctx;
-        ctx.file = path;
-        return engine::AssetCache::ReadJson(path, ctx);
-    } catch (const std::exception&) {
-        return json();  // the file's own check reports why it cannot be read
-    }
-}
-
-// The fields of the first inline component of `type` in a scene's or
-// prefab's objects (the root object of a prefab included); null when none.
-json FieldsOf(const json& doc, std::string_view type) {
-    std::vector<const json*> objects;
-    if (doc.is_object() && doc.contains("components")) objects.push_back(&doc);
-    if (doc.is_object())
-        if (const auto it = doc.find("objects"); it != doc.end() && it->is_array())
-            for (const json& o : *it) objects.push_back(&o);
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const json& object = *objects[i];
-        if (!object.is_object()) continue;
-        if (const auto it = object.find("components"); it != object.end() && it->is_array())
-            for (const json& c : *it)
-                if (c.is_object() && c.value("type", "") == type)
-                    return c.contains("fields") && c["fields"].is_object() ? c["fields"] : json::object();
-        if (const auto it = object.find("children"); it != object.end() && it->is_array())
-            for (const json& child : *it) objects.push_back(&child);
-    }
-    return nullptr;
-}
-
-std::string StringField(const json& fields, std::string_view name) {
-    const auto it = fields.is_object() ? fields.find(name) : fields.end();
-    return fields.is_object() && it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-struct Level {
-    std::string pack;
-    int number = 0;
-    std::string next;
-};
 
 // The achievement rules' field naming the last level of `pack`.
 std::string LastLevelField(const std::string& pack) {
@@ -84,31 +38,13 @@ std::string LastLevelField(const std::string& pack) {
 void CheckLevelChain(const std::string& rulesPrefab, std::vector<std::string>& errors) {
     const std::string& kRulesPrefab = rulesPrefab;
     // The game controller of the persistent prefabs names the ends of the way.
-    std::string first, end, controllerFile;
-    for (const std::string& prefab : engine::SceneManager::PersistentPrefabs()) {
-        const json fields = FieldsOf(ReadContentFile(prefab), "GameController");
-        if (fields.is_null()) continue;
-        first = StringField(fields, "firstLevel");
-        end = StringField(fields, "endScene");
-        controllerFile = prefab;
-        break;
-    }
-    if (controllerFile.empty()) return;  // a build without the game (a test's)
-
-    std::map<std::string, Level> levels;
-    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i) {
-        const std::string& path = engine::SceneManager::PathOf(i);
-        const json fields = FieldsOf(ReadContentFile(path), "BasicLevelController");
-        if (fields.is_null()) continue;
-        Level level;
-        level.pack = StringField(fields, "pack");
-        if (level.pack.empty()) level.pack = PackNameToString(PackName::NONE);
-        const auto number = fields.find("levelNumber");
-        level.number = number != fields.end() && number->is_number_integer() ? number->get<int>() : 0;
-        level.next = StringField(fields, "sceneToLoad");
-        levels.emplace(path, std::move(level));
-    }
+    const AuthoredGame game = AuthoredGame::Read();
+    if (game.controllerFile.empty()) return;  // a build without the game (a test's)
+    const std::map<std::string, AuthoredLevel>& levels = game.levels;
     if (levels.empty()) return;
+    const std::string& first = game.firstLevel;
+    const std::string& end = game.endScene;
+    const std::string& controllerFile = game.controllerFile;
 
     const std::string where = controllerFile + ": GameController: ";
     if (!levels.contains(first)) {
@@ -139,12 +75,12 @@ void CheckLevelChain(const std::string& rulesPrefab, std::vector<std::string>& e
 
     std::map<std::string, std::vector<std::pair<int, std::string>>> packs;
     for (const auto& [path, level] : levels) packs[level.pack].push_back({level.number, path});
-    const json rules = FieldsOf(ReadContentFile(kRulesPrefab), "AchievementMananger");
+    const nlohmann::json rules = authored::FieldsOf(authored::ReadContentFile(kRulesPrefab), "AchievementMananger");
     if (rules.is_object())
         for (PackName p : {PackName::PULSATING, PackName::ACCELERATING, PackName::COLLAPSING, PackName::SHIFTING}) {
             const std::string pack(PackNameToString(p));
             const std::string field = LastLevelField(pack);
-            const std::string named = StringField(rules, field);
+            const std::string named = authored::StringField(rules, field);
             if (!packs.contains(pack) && !named.empty())
                 errors.push_back(std::string(kRulesPrefab) + ": AchievementMananger: " + field + ": " + named +
                                  ", but the build has no " + pack + " level");
@@ -153,7 +89,7 @@ void CheckLevelChain(const std::string& rulesPrefab, std::vector<std::string>& e
         std::sort(numbered.begin(), numbered.end());
         if (rules.is_object() && pack != PackNameToString(PackName::NONE)) {
             const std::string field = LastLevelField(pack);
-            const std::string named = StringField(rules, field);
+            const std::string named = authored::StringField(rules, field);
             if (named != numbered.back().second)
                 errors.push_back(std::string(kRulesPrefab) + ": AchievementMananger: " + field + ": " +
                                  (named.empty() ? "(none)" : named) + ", but the last " + pack + " level is " +

@@ -50,7 +50,8 @@ public:
     engine::Event<> startedEnd;
     engine::Event<> finishedEnd;
     engine::Event<> playerDied;
-    engine::Event<> playerWon;
+    engine::Event<> playerWon;      // a win, and a skip, which leaves the level the same way
+    engine::Event<> playerSkipped;  // a skip, just before its playerWon
 
     PackName pack = PackName::NONE;
     std::int32_t levelNumber = 0;
@@ -115,6 +116,7 @@ protected:
     void InvokeFinishedEnd() { finishedEnd.Invoke(); }
     void InvokePlayerDied() { playerDied.Invoke(); }
     void InvokePlayerWon() { playerWon.Invoke(); }
+    void InvokePlayerSkipped() { playerSkipped.Invoke(); }
 
     bool levelPaused = false;
     std::shared_ptr<BackgroundInfo> BackgroundInfo_;

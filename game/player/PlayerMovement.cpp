@@ -304,6 +304,7 @@ void PlayerMovement::ShootBody(float multiplier, glm::vec2 contactVelocity) {
     // where the ball was before, and re-launching would fling the revived ball.
     if (engine::Time::inFixedTimeStep() && stoppedInStep_ == engine::PhysicsWorld::Get().stepCount()) return;
     PlaySound("bounce");
+    onBounce.Invoke();
     if (GameController* gc = GameController::Instance()) gc->IncNumOfBounces(1);
     if (PlayerAchievements* rules = PlayerAchievements::Find()) {
         rules->UnlockAchievementBouncingAround();

@@ -59,6 +59,9 @@ public:
     // Runs at the start of each fling, before the sound, the counting, the
     // moves counter and the impulse. The camera's zoom hangs on it.
     engine::Event<> onMove;
+    // Runs at each bounce the game state counts, before a bounce too slow
+    // for the ball kills it.
+    engine::Event<> onBounce;
     std::shared_ptr<PlayerMovSettings> movSettings;
 
     std::int32_t currentMoves = 0;

@@ -3,10 +3,14 @@
 # DESTDIR, runs the installed game headless from another folder (it must
 # find its content beside itself, not in the source tree), checks the
 # content from the installed tree, moves the tree to another prefix and runs
-# it again, and checks the desktop files are where a desktop looks.
+# it again, and checks the desktop files are where a desktop looks. The
+# first start of each tree answers the consent screen with a tap (a replay)
+# and must reach the main menu; the next start on the same data folder goes
+# to the menu by the answer the game stored itself.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zarnel-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 fail() {
@@ -36,12 +40,24 @@ run() {
     ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$@")
 }
 mkdir -p "$tmp/elsewhere"
+cp "$here/consent.replay.json" "$tmp/elsewhere/"
+# The run's exit line names the scene it ended in.
+ends_in() {
+  local what=$1 scene=$2
+  tail -n 1 "$tmp/out" | grep -q "\"scene\":\"$scene\"" || fail "$what did not end in $scene: $(cat "$tmp/out")"
+}
 play() {
-  local bin=$1
-  run "$bin" --headless --frames 120 --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err" ||
+  local bin=$1 data
+  data=$(mktemp -d "$tmp/data-XXXXXX")
+  run "$bin" --headless --frames 120 --data-dir "$data" >"$tmp/out" 2>"$tmp/err" ||
     fail "$bin --headless failed: $(cat "$tmp/err")"
-  tail -n 1 "$tmp/out" | grep -q '"scene":"content/scenes/Start.json"' ||
-    fail "$bin did not reach the start-up scene: $(cat "$tmp/out")"
+  ends_in "$bin without an answer" content/scenes/Start.json
+  run "$bin" --headless --replay consent.replay.json --data-dir "$data" >"$tmp/out" 2>"$tmp/err" ||
+    fail "$bin --headless --replay failed: $(cat "$tmp/err")"
+  ends_in "$bin answering the consent" content/scenes/MainMenu.json
+  run "$bin" --headless --frames 200 --data-dir "$data" >"$tmp/out" 2>"$tmp/err" ||
+    fail "$bin --headless failed: $(cat "$tmp/err")"
+  ends_in "$bin with the answer stored" content/scenes/MainMenu.json
   run "$bin" --check-content >"$tmp/out" 2>"$tmp/err" || fail "$bin --check-content failed: $(cat "$tmp/err")"
 }
 play "$prefix/bin/zarnel"

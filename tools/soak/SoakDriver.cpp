@@ -28,6 +28,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/services/ReviewDialog.h"
 #include "game/ui/MenuController.h"
 
 namespace soak {
@@ -123,6 +124,7 @@ private:
     // The centre of an active, interactable control below `root` at `path`;
     // none when it is not there or not usable.
     std::optional<glm::vec2> Control(const char* root, const char* path) const;
+    static std::optional<glm::vec2> Control(engine::GameObject& root, const char* path);
     bool TapControl(const char* root, const char* path);
     bool TapRandomButton();
 
@@ -159,7 +161,7 @@ private:
     std::int64_t deathsHere_ = 0;
     bool finishing_ = false;
     bool reviewShown_ = false;  // the review dialog has come up once
-    bool skipping_ = false;     // a skip was confirmed in this level
+    bool skipping_ = false;     // the level was skipped
     std::optional<LiveCounts> baseline_;
     std::map<std::string, int> baselineInventory_;
     std::set<std::string> won_, skipped_;
@@ -174,7 +176,7 @@ void Driver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         runner_.Step();
         ++result_.totals.frames;
-        if (!reviewShown_ && engine::World::Get().Find("ReviewDialog")) reviewShown_ = true;
+        if (!reviewShown_ && ReviewDialog::Open()) reviewShown_ = true;
         if (SceneHandle() != handle_) OnSceneEntered();
     }
 }
@@ -194,15 +196,24 @@ void Driver::OnSceneEntered() {
         ++t.deaths;
         ++deathsHere_;
     });
+    // A skip ends the level through its win, but it clears nothing on the
+    // first try; the level says which it is (a stray tap can confirm a skip
+    // too, and the driver's own confirming tap skips before it returns).
+    level->playerSkipped.AddListener([this, &t, path] {
+        skipping_ = true;
+        ++t.skips;
+        skipped_.insert(path);
+    });
     level->playerWon.AddListener([this, &t, path] {
+        if (skipping_) return;
         ++t.wins;
-        // A skip ends the level through its win, but it clears nothing on
-        // the first try.
-        if (deathsHere_ == 0 && !skipping_) ++t.firstTryClears;
+        if (deathsHere_ == 0) ++t.firstTryClears;
         won_.insert(path);
     });
-    if (auto* ball = engine::World::Get().FindObjectOfType<PlayerMovement>(true))
+    if (auto* ball = engine::World::Get().FindObjectOfType<PlayerMovement>(true)) {
         ball->onMove.AddListener([&t] { ++t.flings; });
+        ball->onBounce.AddListener([&t] { ++t.bounces; });
+    }
 }
 
 bool Driver::WaitForSceneChange(int frames) {
@@ -285,7 +296,11 @@ void Driver::FocusLoss(bool minimise) {
 std::optional<glm::vec2> Driver::Control(const char* root, const char* path) const {
     engine::GameObject* top = engine::World::Get().Find(root);
     if (!top) return std::nullopt;
-    engine::Transform* t = top->transform().Find(path);
+    return Control(*top, path);
+}
+
+std::optional<glm::vec2> Driver::Control(engine::GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().Find(path);
     if (!t || !t->gameObject().activeInHierarchy()) return std::nullopt;
     auto* button = t->gameObject().GetComponent<engine::Button>();
     auto* rect = t->gameObject().GetComponent<engine::RectTransform>();
@@ -371,8 +386,8 @@ void Driver::MenuVisit() {
     if (handle_ != visit) return;
     // A review dialog over the menu (it outlives scene loads) is no settled
     // menu: it is answered "Not now" and the visit is not counted.
-    if (engine::World::Get().Find("ReviewDialog")) {
-        if (const auto notNow = Control("ReviewDialog", "Window/NotNow")) TapAt(*notNow, 0);
+    if (ReviewDialog* dialog = ReviewDialog::Open()) {
+        if (const auto notNow = Control(dialog->gameObject(), "Window/NotNow")) TapAt(*notNow, 0);
         Step(kMenuSettleFrames);
         return;
     }
@@ -478,14 +493,10 @@ void Driver::LevelAction() {
     } else if (roll < 91) {
         // The skip asks for a second tap to confirm; now and then the
         // confirmation is left to lapse.
-        const std::string from = ScenePath();
         if (TapControl("Hud", "SafeArea/Skip")) {
             Step(Int(20, 120));
-            if (Chance(0.8)) skipping_ = TapControl("Hud", "SafeArea/Skip");
-            if (WaitForSceneChange(400)) {
-                ++result_.totals.skips;
-                skipped_.insert(from);
-            }
+            if (Chance(0.8)) TapControl("Hud", "SafeArea/Skip");
+            WaitForSceneChange(400);
         } else {
             Fling();
         }
@@ -581,8 +592,8 @@ void Driver::CheckSave() {
     const SoakTotals& t = result_.totals;
     out_ << "save: flings=" << a.numberOfImpulses << " deaths=" << a.numberOfDeaths << " bounces=" << a.numberOfBounces
          << " firstTryClears=" << a.numberOfFirstTryClears << " colorShifts=" << a.numberColorShifts << '\n';
-    out_ << "driver: flings=" << t.flings << " deaths=" << t.deaths << " firstTryClears=" << t.firstTryClears
-         << " wins=" << t.wins << " skips=" << t.skips << '\n';
+    out_ << "driver: flings=" << t.flings << " deaths=" << t.deaths << " bounces=" << t.bounces
+         << " firstTryClears=" << t.firstTryClears << " wins=" << t.wins << " skips=" << t.skips << '\n';
     auto same = [this](const char* what, std::int64_t file, std::int64_t seen) {
         if (file != seen)
             Fail(std::string("save file: ") + what + " " + std::to_string(file) + ", the driver saw " +
@@ -590,13 +601,8 @@ void Driver::CheckSave() {
     };
     same("flings", a.numberOfImpulses, t.flings);
     same("deaths", a.numberOfDeaths, t.deaths);
-    // First-try clears are reported, not compared: with the HUD's skip and
-    // reload paths in play the driver's count (wins without a death since the
-    // level was entered) runs ahead of the save's; which rule is right is
-    // open (see docs/soak.md).
-    if (a.numberOfFirstTryClears != t.firstTryClears)
-        out_ << "note: save file: first-try clears " << a.numberOfFirstTryClears << ", the driver counted "
-             << t.firstTryClears << '\n';
+    same("bounces", a.numberOfBounces, t.bounces);
+    same("first-try clears", a.numberOfFirstTryClears, t.firstTryClears);
     std::set<std::string> cleared;
     for (const auto& [pack, levels] : save.levelsCleared)
         for (const auto& [path, done] : levels)

@@ -37,7 +37,7 @@ struct SoakOptions {
 };
 
 struct SoakTotals {
-    std::int64_t flings = 0, deaths = 0, firstTryClears = 0, wins = 0, skips = 0;
+    std::int64_t flings = 0, deaths = 0, bounces = 0, firstTryClears = 0, wins = 0, skips = 0;
     std::int64_t levelVisits = 0, menuVisits = 0, reloads = 0, pauses = 0, focusLosses = 0;
     std::int64_t replayWins = 0, replayTries = 0, frames = 0;
 };

@@ -32,6 +32,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
 #include "tests/game/support/SilentSound.h"
+#include "tests/game/support/SlowEndLevel.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -52,28 +53,6 @@ constexpr int kMenuIndex = 0, kLevelAIndex = 1, kLevelBIndex = 2, kEndIndex = 3;
 
 SceneReference Ref(const std::string& path) { return SceneReference{path}; }
 
-// A level whose end routine takes half a second of game time and counts its
-// runs; the rest of the flows are not exercised here.
-class GameControllerTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(GameControllerTestLevel)
-public:
-    static inline int endsFinished = 0;
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override {
-        co_await engine::WaitForSeconds(0.5f);
-        ++endsFinished;
-    }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
-
-ZARNEL_REGISTER(GameControllerTestLevel, "GameControllerTestLevel") { b.Base<LevelController>(); }
-
 class GameControllerTest : public enginetest::QuietEngineTest {
 protected:
     void SetUp() override {
@@ -82,7 +61,7 @@ protected:
         std::string error;
         ASSERT_TRUE(engine::SceneManager::SetBuildList({kMenu, kLevelA, kLevelB, kEnd, kBoot}, &error)) << error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kMenu, &error)) << error;
-        GameControllerTestLevel::endsFinished = 0;
+        SlowEndLevel::endsFinished = 0;
     }
 
     // A controller whose fields are set before it wakes, as its scene has
@@ -514,7 +493,7 @@ TEST_F(GameControllerTest, ReturnToMenuWithoutLevelControllerLoadsMenuAndResetsT
 TEST_F(GameControllerTest, ReturnToMenuWaitsForTheLevelsEndRoutine) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
-    engine::World::Get().CreateGameObject("Level")->AddComponent<GameControllerTestLevel>();
+    engine::World::Get().CreateGameObject("Level")->AddComponent<SlowEndLevel>();
     GameController* gc = Make();
     gc->firstLoad = false;
     gc->StartRoutine(gc->ReturnMenuCoroutine());
@@ -523,7 +502,7 @@ TEST_F(GameControllerTest, ReturnToMenuWaitsForTheLevelsEndRoutine) {
     EXPECT_EQ(ActivePath(), kLevelA);
     EXPECT_FALSE(gc->firstLoad);
     Frames(30);
-    EXPECT_EQ(GameControllerTestLevel::endsFinished, 1);
+    EXPECT_EQ(SlowEndLevel::endsFinished, 1);
     EXPECT_EQ(ActivePath(), kMenu);
     EXPECT_TRUE(gc->firstLoad);
     EXPECT_TRUE(gc->leavingLevel);
@@ -537,7 +516,7 @@ TEST_F(GameControllerTest, ReturnToMenuWaitsForTheLevelsEndRoutine) {
 TEST_F(GameControllerTest, ASecondReturnToMenuWhileOneRunsIsIgnored) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelA, &error)) << error;
-    auto* runner = engine::World::Get().CreateGameObject("Level")->AddComponent<GameControllerTestLevel>();
+    auto* runner = engine::World::Get().CreateGameObject("Level")->AddComponent<SlowEndLevel>();
     GameController* gc = Make();
     int menuLoads = 0;
     engine::SceneManager::sceneLoaded->AddListener([&](const engine::SceneInfo& s) { menuLoads += s.path == kMenu; });
@@ -551,7 +530,7 @@ TEST_F(GameControllerTest, ASecondReturnToMenuWhileOneRunsIsIgnored) {
     Frames(60);
     EXPECT_EQ(ActivePath(), kMenu);
     EXPECT_EQ(menuLoads, 1);
-    EXPECT_EQ(GameControllerTestLevel::endsFinished, 1);
+    EXPECT_EQ(SlowEndLevel::endsFinished, 1);
     EXPECT_EQ(engine::Log::Count("Starting to return to Main Menu."), 1);
     EXPECT_FALSE(gc->returningToMenu());
 }

@@ -35,7 +35,8 @@ constexpr double kFrame = 1.0 / 60.0;
 struct EventTimes {
     double finishedLoad = -1, startedReload = -1, finishedReload = -1, startedEnd = -1, finishedEnd = -1,
            playerWon = -1;
-    int playerDied = 0, ends = 0, reloads = 0, wins = 0;
+    int playerDied = 0, ends = 0, reloads = 0, wins = 0, skips = 0;
+    int winsBeforeSkip = -1;  // wins raised when the last skip was
 
     void Listen(BasicLevelController& level) {
         level.finishedLoad.AddListener([this] { finishedLoad = Now(); });
@@ -53,6 +54,10 @@ struct EventTimes {
         level.playerWon.AddListener([this] {
             playerWon = Now();
             ++wins;
+        });
+        level.playerSkipped.AddListener([this] {
+            ++skips;
+            winsBeforeSkip = wins;
         });
     }
     static double Now() { return engine::Time::time(); }
@@ -130,6 +135,7 @@ TEST_F(BasicLevelControllerTest, AWinPlaysItsRoadAndOpensTheNextSceneWithTheSave
     EXPECT_EQ(engine::ObjectPool::Get().CopyCount(*ring), 1) << "the goal's pooled ring";
     EXPECT_EQ(services->firstTryReports, 1);
     EXPECT_EQ(services->packChecks, 1);
+    EXPECT_EQ(times.skips, 0) << "a win is no skip";
     EXPECT_TRUE(GameController::Instance()->CheckLevelCompletion(PackName::PULSATING, {kLevel}));
 
     ASSERT_TRUE(StepUntil([] { return ActivePath() == kNext; }, 200));
@@ -383,6 +389,8 @@ TEST_F(BasicLevelControllerTest, ASkipClearsTheLevelWithoutTheWinsExtras) {
     // The skip button runs it; any component of the level will do.
     services->StartRoutine(Level()->PlayerSkipped());
     EXPECT_EQ(times.wins, 1) << "playerWon is raised for a skip too";
+    EXPECT_EQ(times.skips, 1);
+    EXPECT_EQ(times.winsBeforeSkip, 0) << "playerSkipped comes first, so a listener of both tells a skip from a win";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_FALSE(AudioManager::instance->GetSource("win")->isPlaying());
     EXPECT_EQ(LevelTestWinScreen::shown, 1);

@@ -26,50 +26,8 @@ void BallTestLevel::PlayerDied() {
 }
 
 void BallTest::SetUp() {
-    engine::Log::SetEcho(false);
-    engine::Log::SetEnabled(true);
-    engine::Log::ClearBuffer();
-    session_ = std::make_unique<engine::Session>(engine::SessionOptions{});
-
-    engine::World& world = engine::World::Get();
-    engine::GameObject* cam = world.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0.f, 0.f, -10.f});
-    cam->AddComponent<engine::Camera>()->orthographicSize = 5.f;
-
-    gc_ = world.CreateGameObject("GameController")->AddComponent<GameController>();
-    level_ = world.CreateGameObject("Level")->AddComponent<BallTestLevel>();
-    engine::Log::SetEnabled(true);  // the controller silences the game's log outside debug mode
-}
-
-void BallTest::TearDown() {
-    session_.reset();
-    engine::Log::SetEcho(true);
-}
-
-Ball BallTest::SpawnBall(glm::vec2 at, bool release) {
-    std::vector<std::string> errors;
-    std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Read("content/prefabs/Ball.json", errors);
-    EXPECT_TRUE(prefab) << (errors.empty() ? "" : errors.front());
-    Ball b;
-    if (!prefab) return b;
-    b.rig = prefab->Instantiate({at, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
-    b.object = b.rig->transform().Find("Player") ? &b.rig->transform().Find("Player")->gameObject() : nullptr;
-    EXPECT_NE(b.object, nullptr);
-    if (!b.object) return b;
-    b.circle = b.object->GetComponent<PlayerCircle>();
-    b.movement = b.object->GetComponent<PlayerMovement>();
-    b.collisions = b.object->GetComponent<PlayerCollisions>();
-    b.colour = b.object->GetComponent<PlayerColorController>();
-    b.body = b.object->GetComponent<engine::Rigidbody2D>();
-    b.aim = b.rig->GetComponentInChildren<CustomAim>();
-    Frames(1);
-    if (release) b.circle->UnblockMovement(false);
-    return b;
-}
-
-void BallTest::Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->StepFrame(1.0 / 60.0);
+    GameSessionTest::SetUp();
+    level_ = engine::World::Get().CreateGameObject("Level")->AddComponent<BallTestLevel>();
 }
 
 glm::vec2 BallTest::Screen(glm::vec2 world) { return world * kPixelsPerUnit + glm::vec2(540.f, 960.f); }

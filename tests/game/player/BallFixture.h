@@ -1,10 +1,7 @@
 #pragma once
-// Shared set-up of the ball's tests: a headless session (input, physics,
-// tweens, the null renderer) on the simulated clock at 1/60 s per frame, a
-// 1080×1920 screen under an orthographic camera of half height 5 (192 pixels
-// per world unit, the world origin at the screen's centre), a game
-// controller in a private data folder, a small level controller that revives
-// the ball the way a level does, and the shipped ball prefab.
+// Shared set-up of the ball's tests: the game's component session
+// (tests/game/support/GameSessionTest.h) with a small level controller that
+// revives the ball the way a level does.
 //
 // Touches go in through engine::Input like the window's, and reach the game
 // in the next frame that runs.
@@ -15,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Session.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -28,6 +24,7 @@
 #include "game/player/PlayerCollisions.h"
 #include "game/player/PlayerColorController.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/game/support/GameSessionTest.h"
 
 namespace ball_test {
 
@@ -68,35 +65,13 @@ public:
     void UnlockAchievementMasterCamouflage() override { reports.push_back("MasterCamouflage"); }
 };
 
-struct Ball {
-    engine::GameObject* rig = nullptr;
-    engine::GameObject* object = nullptr;  // tagged "Player"
-    PlayerCircle* circle = nullptr;
-    PlayerMovement* movement = nullptr;
-    PlayerCollisions* collisions = nullptr;
-    PlayerColorController* colour = nullptr;
-    engine::Rigidbody2D* body = nullptr;
-    CustomAim* aim = nullptr;
-    // Where the body is now (the physics world's view, moved by fixed steps).
-    glm::vec2 position() const { return body->position(); }
-    // Where the ball's object is (teleports show here at once, in the body at the next step).
-    glm::vec2 where() const {
-        const glm::vec3 p = object->transform().position();
-        return {p.x, p.y};
-    }
-};
+using Ball = gametest::ShippedBall;
 
-class BallTest : public ::testing::Test {
+class BallTest : public gametest::GameSessionTest {
 protected:
     static constexpr float kPixelsPerUnit = 192.f;
 
     void SetUp() override;
-    void TearDown() override;
-
-    // The shipped prefab at `at`, its first frame run, free to be flung.
-    Ball SpawnBall(glm::vec2 at = {0.f, 0.f}, bool release = true);
-    void Frames(int n = 1);
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.f + 0.5f)); }
     // Screen pixels of a world point, and back.
     static glm::vec2 Screen(glm::vec2 world);
     static glm::vec2 World(glm::vec2 screen);
@@ -111,8 +86,6 @@ protected:
     engine::GameObject* Box(const std::string& name, glm::vec2 centre, glm::vec2 size,
                             const std::string& tag = "Untagged", bool trigger = false);
 
-    std::unique_ptr<engine::Session> session_;
-    GameController* gc_ = nullptr;
     BallTestLevel* level_ = nullptr;
 };
 

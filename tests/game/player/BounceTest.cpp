@@ -59,11 +59,14 @@ TEST_F(Bounce, ReLaunchTakesTheContactVelocityNotTheLiveOne) {
 
 TEST_F(Bounce, AHeldBallIsNotReLaunchedAndCountsNothing) {
     Ball b = SpawnBall();
+    int raised = 0;
+    b.movement->onBounce.AddListener([&raised] { ++raised; });
     b.circle->BlockMovement(false);
     b.body->SetVelocity({1.f, 0.f});
     b.movement->ShootBody(1.2f, {-1.f, 0.f});
     EXPECT_EQ(b.body->velocity(), glm::vec2(1.f, 0.f));
     EXPECT_EQ(gc_->GetNumOfBounces(), 0);
+    EXPECT_EQ(raised, 0) << "no bounce event for a bounce not counted";
     EXPECT_EQ(b.circle->numDeaths(), 0);
 }
 
@@ -73,9 +76,12 @@ TEST_F(Bounce, AContactThatLeavesTheBallTooSlowKillsIt) {
     Box("block", {0.f, -1.f}, {2.f, 0.4f});
     // Creeping in: too slow for restitution, so the contact stops the ball dead.
     b.body->SetVelocity({0.f, 0.6f});
+    int raised = 0;
+    b.movement->onBounce.AddListener([&raised] { ++raised; });
     for (int frame = 0; frame < 120 && b.circle->numDeaths() == 0; ++frame) Frames(1);
     EXPECT_EQ(b.circle->numDeaths(), 1);
     EXPECT_EQ(gc_->GetNumOfBounces(), 1) << "the slow contact was a bounce first";
+    EXPECT_EQ(raised, 1) << "the ball's bounce event goes with the counted bounce, the killing one too";
     EXPECT_NEAR(glm::distance(b.where(), glm::vec2(0.f, -2.f)), 0.f, 1e-5f) << "back at its start";
 }
 

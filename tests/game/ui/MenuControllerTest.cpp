@@ -12,30 +12,12 @@
 #include "game/core/SaveSystem.h"
 #include "game/level/LevelController.h"
 #include "game/ui/MenuController.h"
+#include "tests/game/support/SlowEndLevel.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
 using namespace menutest;
 
 namespace {
-
-// A level whose end routine takes half a second and counts its runs.
-class MenuTestLevel final : public LevelController {
-    ZARNEL_COMPONENT(MenuTestLevel)
-public:
-    int ends = 0;
-    engine::Routine ReloadLevel() override { co_return; }
-    engine::Routine EndLevel() override {
-        co_await engine::WaitForSeconds(0.5f);
-        ++ends;
-    }
-    void PlayerDied() override {}
-    engine::Routine PlayerWon() override { co_return; }
-    engine::Routine PlayerSkipped() override { co_return; }
-
-protected:
-    bool checkWin() override { return false; }
-    engine::Routine SetupStart() override { co_return; }
-};
 
 // The review prompt and the game services as their components answer.
 class FakeReview final : public engine::Component, public GameReviewHook {
@@ -53,7 +35,6 @@ public:
 
 }  // namespace
 
-ZARNEL_REGISTER(MenuTestLevel, "MenuTestLevel") { b.Base<LevelController>(); }
 ZARNEL_REGISTER(FakeReview, "FakeReview") {}
 ZARNEL_REGISTER(FakeServices, "FakeServices") {}
 
@@ -167,7 +148,8 @@ TEST_F(MenuControllerTest, LoadSelectedLevelOpensTheSelectionOrTheMenu) {
 TEST_F(MenuControllerTest, ReturnToMainMenuPressedTwiceReturnsOnce) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(kLevelB, &error)) << error;
-    auto* level = engine::World::Get().CreateGameObject("Level")->AddComponent<MenuTestLevel>();
+    SlowEndLevel::endsFinished = 0;
+    engine::World::Get().CreateGameObject("Level")->AddComponent<SlowEndLevel>();
     MenuController* menu = MakeMenu();
     Frame();
     menu->ReturnToMainMenu();
@@ -180,7 +162,7 @@ TEST_F(MenuControllerTest, ReturnToMainMenuPressedTwiceReturnsOnce) {
     Frame(30);
     EXPECT_EQ(ActivePath(), kMenu);
     EXPECT_EQ(engine::Log::Count("Returned to the Main Menu."), 1u);
-    (void)level;  // ended with its scene; its count went with it
+    EXPECT_EQ(SlowEndLevel::endsFinished, 1) << "the level ended once";
 }
 
 TEST_F(MenuControllerTest, PauseAndResumeWithoutALevelLogBoth) {
