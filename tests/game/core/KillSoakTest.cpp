@@ -148,8 +148,10 @@ TEST(KillSoak, AThousandKillsDuringSavesLoseAndDamageNothing) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         // The first kill waits out a few cycles to measure one; the rest
-        // fall anywhere in the first cycle and a half of their child.
-        const double pause = cycleUs == 0 ? 40000.0 : std::uniform_real_distribution<double>(0, 1.5 * cycleUs)(rng);
+        // fall anywhere in the first cycle and a quarter of their child (a
+        // cycle writes four files: the soak costs what two files' two
+        // cycles did).
+        const double pause = cycleUs == 0 ? 40000.0 : std::uniform_real_distribution<double>(0, 1.25 * cycleUs)(rng);
         const auto born = std::chrono::steady_clock::now();
         std::array<std::int32_t, kFiles> next;
         for (int f = 0; f < kFiles; ++f) next[f] = acked[f] + 1;
@@ -205,21 +207,23 @@ TEST(KillSoak, AThousandKillsDuringSavesLoseAndDamageNothing) {
     engine::Log::SetEcho(true);
     fs::remove_all(root);
 
+    int writes = 0;  // over the whole soak (each file counts up from 0)
+    for (int f = 0; f < kFiles; ++f) writes += acked[f] + 1;
     std::string shown, files;
     for (int n : spread) shown += " " + std::to_string(n);
     for (int f = 0; f < kFiles; ++f) files += std::string(" ") + kFileNames[f] + " " + std::to_string(during[f]);
     std::printf(
         "kill soak: %d kills in %.1f s, a write cycle %.0f us, kills by tenth of a cycle:%s; during the write of:%s, "
-        "between writes %d; cycles finished %d\n",
+        "between writes %d; writes acknowledged %d\n",
         kills, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cycleUs, shown.c_str(),
-        files.c_str(), during[kFiles], acked[kSchedule] + 1);
+        files.c_str(), during[kFiles], writes);
     EXPECT_GE(kills, kKills) << "too few kills in the time allowed";
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(lost, 0) << firstFault;
     EXPECT_EQ(stale, 0);
     for (int f = 0; f < kFiles; ++f)
         EXPECT_GT(during[f], kills / 20) << "few kills struck the " << kFileNames[f] << " file's write";
-    EXPECT_GT(acked[kSchedule], kills / 4) << "the writers rarely finished a cycle: the kills proved little";
+    EXPECT_GT(writes, kills) << "the writers rarely finished a write: the kills proved little";
 }
 
 }  // namespace
