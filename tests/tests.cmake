@@ -12,6 +12,7 @@ foreach(src ${ZARNEL_FUZZ_SOURCES})
   string(REGEX REPLACE "_fuzz$" "" name ${name})
   list(APPEND ZARNEL_FUZZ_TARGETS ${name})
 endforeach()
+set(ZARNEL_FUZZ_JOBS 4 CACHE STRING "Compile jobs of the clang fuzz sub-build")
 if(ZARNEL_FUZZ)
   find_program(ZARNEL_CLANGXX NAMES clang++ clang++-14)
   if(NOT ZARNEL_CLANGXX)
@@ -30,6 +31,9 @@ if(ZARNEL_FUZZ)
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ZARNEL_CLANGXX} -DCMAKE_BUILD_TYPE=Debug
       -DZARNEL_FUZZ_GENERATED_DIR=${ZARNEL_GENERATED_DIR}
+      -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+    # Its own ninja would take every core besides the main build's jobs.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${ZARNEL_FUZZ_JOBS}
     # The sub-build tracks its own sources (engine and game files among
     # them), so it must be asked every time; with nothing changed that is
     # one no-op ninja run.
@@ -37,9 +41,15 @@ if(ZARNEL_FUZZ)
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${byproducts}
     USES_TERMINAL_BUILD OFF)
-  # 20 s each: eight targets cost 160 s of one core in all.
+  # 20 s each, 15 s for the small formats of the services' files (their
+  # readers are a few hundred lines): 215 s of one core in all.
+  set(ZARNEL_FUZZ_SHORT achievements reminders build_config)
   foreach(name ${ZARNEL_FUZZ_TARGETS})
-    add_test(NAME fuzz.${name} COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_${name} 20)
+    set(seconds 20)
+    if(name IN_LIST ZARNEL_FUZZ_SHORT)
+      set(seconds 15)
+    endif()
+    add_test(NAME fuzz.${name} COMMAND bash ${ZARNEL_ROOT}/scripts/run-fuzz.sh ${ZARNEL_FUZZ_DIR}/fuzz_${name} ${seconds})
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
   endforeach()
 endif()

@@ -55,6 +55,23 @@ Session::Session(SessionOptions options)
     Time::UseClock(clock_);
     Random::InitState(options_.seed);
     Screen::SetSize(options_.width, options_.height);
+    // One copy at a time on shared folders, before anything in them is
+    // touched: a second copy's clean-up would delete the first one's write
+    // in flight. A folder that cannot hold the lock is said once; its
+    // writes will fail and say so too.
+    if (!ownsTempRoot_ && !Folders::Data().empty()) {
+        std::string error;
+        switch (InstanceLock::Acquire(Folders::Data(), lock_, error)) {
+            case InstanceLock::Status::Held:
+                break;
+            case InstanceLock::Status::Busy:
+                throw std::runtime_error(error +
+                                         "; close it first, or give this one folders of its own with --data-dir");
+            case InstanceLock::Status::Unusable:
+                Log::EngineWarning("No single-copy lock: " + error);
+                break;
+        }
+    }
     // A run killed mid-write leaves its temporaries; nothing reads them.
     for (const fs::path& dir : {Folders::Data(), Folders::Config(), Folders::State()}) {
         if (dir.empty()) continue;

@@ -32,6 +32,7 @@
 #include "engine/replay/Replay.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/storage/InstanceLock.h"
 
 namespace engine {
 
@@ -121,6 +122,7 @@ private:
     std::filesystem::path dataRoot_;
     std::string buildListError_;
     bool ownsTempRoot_ = false;
+    std::unique_ptr<InstanceLock> lock_;  // the player's or given folders: one copy at a time
     AppLifecycle lifecycle_;
 };
 

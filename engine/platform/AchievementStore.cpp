@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -41,8 +42,9 @@ bool AchievementStore::ValidId(std::string_view id) {
 std::string AchievementStore::Parse(std::string_view bytes, Progress& out) {
     out.clear();
     if (bytes.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    const json doc = json::parse(bytes, nullptr, false);
-    if (doc.is_discarded()) return "not valid JSON";
+    std::string error;
+    const json doc = JsonText::Parse<json>(bytes, &error);
+    if (doc.is_discarded()) return error;
     const auto format = doc.is_object() ? doc.find("format") : doc.end();
     const auto entries = doc.is_object() ? doc.find("progress") : doc.end();
     if (format == doc.end() || !format->is_number_integer() || *format != kFormat || entries == doc.end() ||

@@ -1,5 +1,6 @@
 #include "engine/platform/DesktopNotificationService.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -14,8 +15,13 @@ namespace {
 
 constexpr const char* kUnitPrefix = "zarnel-reminder-";
 
-void LogLater(std::string line) {
-    MainThreadQueue::Get().Post([line = std::move(line)] { Log::EngineWarning(line); });
+void LogLater(std::string line, LogLevel level = LogLevel::Warning) {
+    MainThreadQueue::Get().Post([line = std::move(line), level] {
+        if (level == LogLevel::Error)
+            Log::EngineError(line);
+        else
+            Log::EngineWarning(line);
+    });
 }
 
 }  // namespace
@@ -66,19 +72,29 @@ void DesktopNotificationService::SendNotification(const Notification& notificati
                                                   int id) {
     bool known = false;
     for (const NotificationChannel& c : channels_) known = known || c.id == channelId;
-    if (!known || id < 0) {
-        Log::EngineWarning(
-            "Notification " + std::to_string(id) + " not scheduled: " +
-            (id < 0 ? std::string("its id is negative") : "the channel \"" + channelId + "\" was never registered"));
+    if (!known) {
+        Log::EngineWarning("Notification " + std::to_string(id) + " not scheduled: the channel \"" + channelId +
+                           "\" was never registered");
         return;
     }
     Reminder r;
     r.channel = channelId;
     r.id = id;
     r.local = notification.fireTime;
-    r.utc = LocalClock::Get().ToInstant(notification.fireTime);
     r.title = notification.title;
     r.text = notification.text;
+    // What the schedule file could not hold is refused here, never written
+    // into a file the next start sets aside whole.
+    std::string problem = ReminderSchedule::Unwritable(r);
+    const bool replaces =
+        std::any_of(schedule_.begin(), schedule_.end(), [id](const Reminder& s) { return s.id == id; });
+    if (problem.empty() && !replaces && schedule_.size() >= ReminderSchedule::kMaxEntries)
+        problem = std::to_string(ReminderSchedule::kMaxEntries) + " reminders are scheduled already";
+    if (!problem.empty()) {
+        Log::EngineWarning("Notification " + std::to_string(id) + " not scheduled: " + problem);
+        return;
+    }
+    r.utc = LocalClock::Get().ToInstant(notification.fireTime);
     // A second notification with the same id replaces the first, as on a phone.
     std::erase_if(schedule_, [id](const Reminder& s) { return s.id == id; });
     schedule_.push_back(std::move(r));
@@ -181,8 +197,16 @@ void DesktopNotificationService::Work() {
 
 void DesktopNotificationService::Run(const Batch& batch) {
     if (!batch.file.empty()) {
-        const FileResult written = AtomicFile::Write(batch.file, ReminderSchedule::Serialize(batch.schedule));
-        if (!written) LogLater("Reminder schedule not saved: " + written.error);
+        // The reader's limit holds for the writer too: a schedule it would
+        // refuse is not written (the last file stays).
+        const std::string bytes = ReminderSchedule::Serialize(batch.schedule);
+        const FileResult written =
+            bytes.size() > ReminderSchedule::kMaxFileBytes
+                ? FileResult{false, "the schedule is larger than " + std::to_string(ReminderSchedule::kMaxFileBytes) +
+                                        " bytes"}
+                : AtomicFile::Write(batch.file, bytes);
+        // The schedule stays in memory; the next change writes it whole.
+        if (!written) LogLater("Reminder schedule not saved: " + written.error, LogLevel::Error);
     }
     if (!batch.timers) return;
     std::vector<std::vector<std::string>> commands{StopCommand()};

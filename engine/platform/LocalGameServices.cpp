@@ -70,9 +70,7 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
     if (done) MainThreadQueue::Get().Post([done = std::move(done), ok] { done(ok); });
 }
 
-void LocalGameServices::Flush() {
-    if (dirty_) Write();
-}
+bool LocalGameServices::Flush() { return !dirty_ || Write(); }
 
 void LocalGameServices::EndOfFrame() {
     if (dirty_ && Time::unscaledTime() - lastWrite_ >= kWriteInterval) Write();
@@ -82,14 +80,21 @@ void LocalGameServices::ApplicationPause(bool paused) {
     if (paused) Flush();
 }
 
-void LocalGameServices::Write() {
+bool LocalGameServices::Write() {
     dirty_ = false;
-    if (file_.empty()) return;
+    if (file_.empty()) return true;
     wroteOnce_ = true;
     lastWrite_ = Time::unscaledTime();
     ++writes_;
     const FileResult r = AtomicFile::Write(file_, AchievementStore::Serialize(progress_));
-    if (!r) Log::EngineError("Achievements not saved: " + r.error);
+    // A failed write stays due: it is tried again a second later, at a pause
+    // and at quit, with one error line until one succeeds.
+    if (!r) {
+        dirty_ = true;
+        if (!failing_) Log::EngineError("Achievements not saved: " + r.error);
+    }
+    failing_ = !r;
+    return r.ok;
 }
 
 }  // namespace engine

@@ -55,15 +55,16 @@ public:
     const AchievementStore::Progress& progress();
     // Files written so far (tests count them under a burst of reports).
     int writes() const { return writes_; }
-    // Writes what is unwritten now.
-    void Flush();
+    // Writes what is unwritten now; false when that write failed (the
+    // progress stays in memory and due).
+    bool Flush();
 
     void EndOfFrame() override;
     void ApplicationPause(bool paused) override;
 
 private:
     void EnsureLoaded();
-    void Write();
+    bool Write();
 
     std::filesystem::path file_;
     AchievementStore::Progress progress_;
@@ -72,6 +73,7 @@ private:
     bool dirty_ = false;
     bool debugLog_ = false;
     bool wroteOnce_ = false;
+    bool failing_ = false;  // the last write failed and said so
     double lastWrite_ = 0.0;
     int writes_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace engine {
 namespace {
 
@@ -44,8 +46,9 @@ bool Text(const json& entry, const char* key, std::string& out) {
 std::string ReminderSchedule::Parse(std::string_view bytes, std::vector<Reminder>& out) {
     out.clear();
     if (bytes.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    const json doc = json::parse(bytes, nullptr, false);
-    if (doc.is_discarded()) return "not valid JSON";
+    std::string error;
+    const json doc = JsonText::Parse<json>(bytes, &error);
+    if (doc.is_discarded()) return error;
     const auto format = doc.is_object() ? doc.find("format") : doc.end();
     const auto list = doc.is_object() ? doc.find("reminders") : doc.end();
     if (format == doc.end() || !format->is_number_integer() || *format != kFormat || list == doc.end() ||
@@ -58,8 +61,8 @@ std::string ReminderSchedule::Parse(std::string_view bytes, std::vector<Reminder
         if (!entry.is_object()) return where + " is not an object";
         Reminder r;
         const auto id = entry.find("id");
-        if (id == entry.end() || !id->is_number_integer() || *id < 0 || *id > 999999999)
-            return where + ": id is not a whole number from 0 to 999999999";
+        if (id == entry.end() || !id->is_number_integer() || *id < 0 || *id > kMaxId)
+            return where + ": id is not a whole number from 0 to " + std::to_string(kMaxId);
         r.id = id->get<int>();
         std::string local, utc;
         if (!Text(entry, "channel", r.channel) || !Text(entry, "title", r.title) || !Text(entry, "text", r.text) ||
@@ -73,6 +76,13 @@ std::string ReminderSchedule::Parse(std::string_view bytes, std::vector<Reminder
         read.push_back(std::move(r));
     }
     out = std::move(read);
+    return {};
+}
+
+std::string ReminderSchedule::Unwritable(const Reminder& r) {
+    if (r.id < 0 || r.id > kMaxId) return "its id is not from 0 to " + std::to_string(kMaxId);
+    if (r.channel.size() > kMaxTextBytes || r.title.size() > kMaxTextBytes || r.text.size() > kMaxTextBytes)
+        return "its channel, title or text is longer than " + std::to_string(kMaxTextBytes) + " bytes";
     return {};
 }
 

@@ -35,10 +35,15 @@ public:
     static constexpr std::size_t kMaxFileBytes = std::size_t{1024} * 1024;
     static constexpr std::size_t kMaxEntries = 256;
     static constexpr std::size_t kMaxTextBytes = 4096;
+    static constexpr int kMaxId = 999999999;
 
     // The entries, or a message saying what is wrong (then `out` is empty).
     static std::string Parse(std::string_view bytes, std::vector<Reminder>& out);
     static std::string Serialize(const std::vector<Reminder>& reminders);
+    // Why Parse would refuse this reminder ("" when it would not): the id
+    // past 0 to kMaxId, a channel, title or text past kMaxTextBytes. The
+    // service schedules none of those, so it never writes a file it refuses.
+    static std::string Unwritable(const Reminder& reminder);
 };
 
 }  // namespace engine

@@ -157,17 +157,35 @@ GlyphAtlas& Font::Atlas(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     for (Entry& e : atlases_)
         if (e.size == pixelSize && e.bold == bold) return *e.atlas;
-    TTF_Font* ttf = nullptr;
-    if (EnsureTtf()) {
-        ttf = TTF_OpenFont(file(bold).c_str(), pixelSize);
-        if (!ttf) Log::EngineError("Font " + file(bold) + " could not be opened: " + TTF_GetError());
-    }
+    TTF_Font* ttf = EnsureTtf() ? OpenAt(file(bold), pixelSize) : nullptr;
     if (ttf) {
         TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
         TTF_SetFontKerning(ttf, 1);
     }
     atlases_.push_back({pixelSize, bold, std::unique_ptr<GlyphAtlas>(new GlyphAtlas(*this, ttf, pixelSize))});
     return *atlases_.back().atlas;
+}
+
+TTF_Font* Font::OpenAt(const std::string& path, int pixelSize) {
+    auto [it, first] = fileBytes_.try_emplace(path);
+    std::vector<char>& bytes = it->second;
+    if (first) {
+        // Read whole, then closed: no descriptor stays open for any size.
+        if (SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb")) {
+            const Sint64 size = SDL_RWsize(in);
+            if (size > 0) {
+                bytes.resize(static_cast<std::size_t>(size));
+                if (SDL_RWread(in, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+            }
+            SDL_RWclose(in);
+        }
+        if (bytes.empty()) Log::EngineError("Font " + path + " could not be read: " + SDL_GetError());
+    }
+    if (bytes.empty()) return nullptr;
+    SDL_RWops* mem = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = mem ? TTF_OpenFontRW(mem, 1, pixelSize) : nullptr;  // closing the font frees `mem`, not the bytes
+    if (!f && first) Log::EngineError("Font " + path + " could not be opened: " + TTF_GetError());
+    return f;
 }
 
 std::string Font::FileWithCodepoint(char32_t codepoint) {
@@ -216,7 +234,7 @@ TTF_Font* GlyphAtlas::FontFor(char32_t cp) {
     if (file.empty() || file == font_.file(false) || file == font_.file(true)) return nullptr;
     for (auto& [known, f] : fallbacks_)
         if (known == file) return nullptr;  // open already, and it lacks this one after all
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize_);
+    TTF_Font* f = font_.OpenAt(file, pixelSize_);
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fallbacks_.emplace_back(file, f);
     return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) ? f : nullptr;

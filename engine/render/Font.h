@@ -8,6 +8,9 @@
 // DejaVu Sans. A code point the font lacks (a symbol such as "•") comes from
 // the first installed font fontconfig says has it; one no font has shows as
 // "?" when that exists, else as a blank of the font's space width.
+// Each font file is read into memory once, on first use, and every size
+// of it is opened from those bytes: scale effects make a new atlas per
+// pixel size, and an open file per size would grow without end.
 // CPU only: measuring works headless; the GL backend uploads the atlas
 // texture when it changes. Main thread only.
 #include <glm/vec2.hpp>
@@ -87,8 +90,15 @@ public:
     static std::string FileWithCodepoint(char32_t codepoint);
 
 private:
+    friend class GlyphAtlas;
     Font() = default;
+    // `file` at an em of `pixelSize`, opened from the bytes read once
+    // (nullptr, logged once per file, when it cannot be read or opened).
+    _TTF_Font* OpenAt(const std::string& file, int pixelSize);
+
     std::string family_, regularFile_, boldFile_;
+    // Declared before the atlases: their fonts read these bytes until closed.
+    std::unordered_map<std::string, std::vector<char>> fileBytes_;
     struct Entry {
         int size;
         bool bold;

@@ -8,6 +8,7 @@
 #include "engine/app/ContentCheck.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/ContentTemplate.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SessionState.h"
 #include "engine/core/TypeInfo.h"
@@ -65,9 +66,9 @@ const bool kChecked = [] {
 ZARNEL_ACHIEVEMENTS(ZARNEL_ACHIEVEMENT_GETTER)
 #undef ZARNEL_ACHIEVEMENT_GETTER
 
-std::vector<std::string> GPGSIds::Check(const nlohmann::json& doc, Config* out) {
+std::vector<std::string> GPGSIds::Check(const nlohmann::json& doc, Config* out, std::string_view file) {
     std::vector<std::string> errors;
-    const std::string where = std::string(kConfigPath) + ": ";
+    const std::string where = std::string(file) + ": ";
     if (!doc.is_object()) return {where + "expected an object with \"achievements\" and \"storePage\""};
     for (const auto& [key, value] : doc.items())
         if (key != "achievements" && key != "storePage" && key != "comment")
@@ -134,9 +135,10 @@ std::vector<std::string> GPGSIds::CheckFile(const std::string& path, Config* out
     const engine::FileRead read = engine::AtomicFile::Read(engine::ContentPaths::Resolve(path), kMaxConfigBytes);
     if (!read.Ok())
         return {path + ": " + (read.status == engine::FileRead::Status::Missing ? "no such file" : read.error)};
-    const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
-    if (doc.is_discarded()) return {path + ": not valid JSON"};
-    return Check(doc, out);
+    std::string error;
+    const nlohmann::json doc = engine::JsonText::Parse<nlohmann::json>(read.bytes, &error);
+    if (doc.is_discarded()) return {path + ": " + error};
+    return Check(doc, out, path);
 }
 
 const GPGSIds::Config& GPGSIds::Get() {

@@ -67,9 +67,11 @@ public:
     // The achievement with this service id, or null.
     static const Achievement* ById(std::string_view id);
 
-    // Every fault of a configuration document; `out` is filled when there
-    // is none.
-    static std::vector<std::string> Check(const nlohmann::json& doc, Config* out = nullptr);
-    // Every fault of the file (unreadable, not JSON, and Check's).
+    // Every fault of a configuration document, each starting with `file`;
+    // `out` is filled when there is none.
+    static std::vector<std::string> Check(const nlohmann::json& doc, Config* out = nullptr,
+                                          std::string_view file = kConfigPath);
+    // Every fault of the file (unreadable, not JSON or nested too deep, and
+    // Check's), each starting with `path`.
     static std::vector<std::string> CheckFile(const std::string& path, Config* out = nullptr);
 };

@@ -15,6 +15,7 @@
 
 #include "engine/render/Screenshot.h"
 #include "engine/replay/Replay.h"
+#include "engine/storage/InstanceLock.h"
 
 extern char** environ;
 
@@ -119,6 +120,25 @@ TEST_F(ZarnelBinary, AHeadlessRunEndsWithOneJsonLine) {
     EXPECT_EQ(line["seed"], 9);
     EXPECT_TRUE(line["stats"]["cpuFrameMs"].contains("p99"));
     EXPECT_NE(r.err.find("CPU frame time median"), std::string::npos);
+}
+
+// A second copy on the same folders says so and exits 1 without touching
+// them (here the first copy's write in flight); once the first has ended it
+// starts as ever.
+TEST_F(ZarnelBinary, ASecondCopyOnTheSameFoldersSaysSoAndExitsOne) {
+    std::unique_ptr<InstanceLock> first;
+    std::string error;
+    ASSERT_EQ(InstanceLock::Acquire(dir_ / "data" / "data", first, error), InstanceLock::Status::Held) << error;
+    const fs::path inFlight = dir_ / "data" / "data" / ".ZarnelSave.dat.tmp.x7Y8z9";
+    std::ofstream(inFlight) << "half";
+    Result second = Run({"--headless", "--frames", "5", "--data-dir", Path("data")});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("another copy of Zarnel is running"), std::string::npos) << second.err;
+    EXPECT_TRUE(fs::exists(inFlight));
+    first.reset();
+    Result later = Run({"--headless", "--frames", "5", "--data-dir", Path("data")});
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_FALSE(fs::exists(inFlight));
 }
 
 TEST_F(ZarnelBinary, AMissingSceneIsAContentErrorAndExitsOne) {

@@ -212,6 +212,59 @@ TEST_F(DesktopNotificationsTest, WithoutASessionOnlyTheFileIsWritten) {
     EXPECT_TRUE(Log::Contains("no systemd user session"));
 }
 
+// What the schedule file could not hold is refused when sent, so the file
+// written is always one the next start reads: an id past the reader's
+// range, a text past its length, one reminder too many. A schedule whose
+// file would pass the reader's size is not written; the last file stays.
+TEST_F(DesktopNotificationsTest, NothingIsWrittenThatTheNextStartWouldRefuse) {
+    auto service = Make(DesktopNotificationService::Timers::Off);
+    const std::string longText(ReminderSchedule::kMaxTextBytes + 1, 'x');
+    service->RegisterChannel({longText, "Long", "", 3});
+    struct Case {
+        const char* what;
+        std::string channel, title, text;
+        int id;
+    };
+    const Case refused[] = {
+        {"id past the reader's range", "channel_zarnel_identifier", "t", "t", ReminderSchedule::kMaxId + 1},
+        {"negative id", "channel_zarnel_identifier", "t", "t", -1},
+        {"title too long", "channel_zarnel_identifier", longText, "t", 1},
+        {"text too long", "channel_zarnel_identifier", "t", longText, 2},
+        {"channel too long", longText, "t", "t", 3},
+    };
+    for (const Case& c : refused) {
+        Log::ClearBuffer();
+        service->SendNotification(At({2027, 1, 6, 19, 30, 0}, c.title, c.text), c.channel, c.id);
+        EXPECT_TRUE(service->schedule().empty()) << c.what;
+        EXPECT_TRUE(Log::Contains("not scheduled")) << c.what;
+    }
+    for (int id = 0; id < static_cast<int>(ReminderSchedule::kMaxEntries) + 1; ++id)
+        service->SendNotification(At({2027, 1, 6, 19, 30, 0}, "t", "t"), "channel_zarnel_identifier", id);
+    EXPECT_EQ(service->schedule().size(), ReminderSchedule::kMaxEntries);
+    service->SendNotification(At({2027, 1, 7, 19, 30, 0}, "t", "again"), "channel_zarnel_identifier", 0);
+    EXPECT_EQ(service->schedule().size(), ReminderSchedule::kMaxEntries) << "a same id still replaces";
+    service->WaitIdle();
+    std::vector<Reminder> read;
+    const FileRead full = AtomicFile::Read(file(), ReminderSchedule::kMaxFileBytes);
+    ASSERT_TRUE(full.Ok());
+    EXPECT_EQ(ReminderSchedule::Parse(full.bytes, read), "");
+    EXPECT_EQ(read.size(), ReminderSchedule::kMaxEntries);
+
+    // Texts of the longest kind that escape to six bytes each.
+    const std::string escaped(ReminderSchedule::kMaxTextBytes, '\x01');
+    service->CancelAllScheduledNotifications();
+    for (int id = 0; id < 64; ++id)
+        service->SendNotification(At({2027, 1, 6, 19, 30, 0}, escaped, escaped), "channel_zarnel_identifier", id);
+    Log::ClearBuffer();
+    service->WaitIdle();
+    MainThreadQueue::Get().Drain();
+    EXPECT_TRUE(Log::Contains("Reminder schedule not saved: the schedule is larger than")) << "said once";
+    const FileRead kept = AtomicFile::Read(file(), ReminderSchedule::kMaxFileBytes);
+    ASSERT_TRUE(kept.Ok());
+    EXPECT_EQ(kept.bytes, full.bytes) << "the last file stays";
+    EXPECT_EQ(service->schedule().size(), 64u) << "kept in memory";
+}
+
 TEST(ReminderSchedule, ParseRefusesWhatIsNotASchedule) {
     const std::string good =
         R"({"channel": "c", "id": 11410, "local": "2027-01-06T19:30:42.000000", "utc": "2027-01-06T18:30:42.000000Z", "title": "t", "text": "x"})";

@@ -4,6 +4,7 @@
 // back to its backup like every file of the game.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "engine/platform/LocalGameServices.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/FileOps.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -112,6 +114,43 @@ TEST_F(LocalGameServicesTest, UnlocksSurviveARestartAndADamagedFileFallsBackToIt
     const AchievementStore::Progress restored = LocalGameServices(file()).progress();
     EXPECT_EQ(restored.count("CgkIhLz4kZ8XEAIQAQ"), 1u) << "the backup's unlock";
     EXPECT_TRUE(std::filesystem::exists(file().string() + ".corrupt")) << "the damaged file is kept";
+}
+
+// A full disk: every write fails while it lasts.
+struct FullDisk : FileOps {
+    bool full = true;
+    ssize_t Write(int fd, const void* bytes, std::size_t size) override {
+        if (!full) return FileOps::Write(fd, bytes, size);
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// A write that fails leaves the unlock due, not forgotten: one error line
+// however often it is tried, and the first write that can succeed (the next
+// second, a pause, the quit) puts it on the disk.
+TEST_F(LocalGameServicesTest, AFailedWriteStaysDueWithOneErrorLine) {
+    LocalGameServices& services = Install();
+    Report("CgkIzarnel_first01", 10.0);
+    ASSERT_EQ(OnDisk().at("CgkIzarnel_first01"), 10.0);
+    RunFrames(61);  // the next write is due at once
+    FullDisk disk;
+    FileOps::Use(&disk);
+    Log::ClearBuffer();
+    Report("CgkIzarnel_first01", 100.0);  // an unlock: written at once, and refused
+    const int before = services.writes();
+    RunFrames(200);  // tried again each second
+    EXPECT_GE(services.writes(), before + 2);
+    EXPECT_FALSE(services.Flush());
+    std::size_t errors = 0;
+    for (const LogEntry& e : Log::Buffer()) errors += e.engine && e.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(services.progress().at("CgkIzarnel_first01"), 100.0) << "kept in memory";
+    EXPECT_EQ(OnDisk().at("CgkIzarnel_first01"), 10.0) << "the old file whole";
+    disk.full = false;
+    services.ApplicationPause(true);
+    FileOps::Use(nullptr);
+    EXPECT_EQ(OnDisk().at("CgkIzarnel_first01"), 100.0);
 }
 
 TEST(AchievementStore, ParseRefusesWhatIsNotAProgressDocument) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/render/DrawList.h"
@@ -86,6 +87,36 @@ TEST_F(FontTest, BoldIsWiderAndAtlasesArePerSize) {
     EXPECT_NE(&regular, &bold);
     EXPECT_EQ(&font->Atlas(40, false), &regular);
     EXPECT_GE(engine::MeasureText(bold, "Level"), engine::MeasureText(regular, "Level"));
+}
+
+// Descriptors of this process open on font files.
+int OpenFontFiles() {
+    int n = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        const std::string ext = std::filesystem::read_symlink(it->path(), lec).extension().string();
+        n += ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+    }
+    return n;
+}
+
+// A scale effect passes through many sizes, each an atlas of its own, with
+// symbols from a fallback font: no size keeps a font file open, and each
+// size draws as one opened alone would.
+TEST_F(FontTest, EverySizeReadsTheFontFromMemoryWithNoFileOpen) {
+    const int before = OpenFontFiles();
+    for (int size = 5; size < 140; size += 3) {
+        GlyphAtlas& atlas = font->Atlas(size, size % 2 == 0);
+        EXPECT_GT(atlas.Get(U'W').size.x, 0.f) << size;
+        EXPECT_GT(atlas.Get(U'\u2022').size.x, 0.f) << size;
+    }
+    EXPECT_EQ(OpenFontFiles(), before);
+    EXPECT_EQ(before, 0);
+    // Rasterised from the shared bytes, a size measures as its em says.
+    GlyphAtlas& big = font->Atlas(96);
+    GlyphAtlas& small = font->Atlas(48);
+    EXPECT_NEAR(engine::MeasureText(big, "Level"), 2.f * engine::MeasureText(small, "Level"), 4.f);
 }
 
 // DrawText lays out glyph quads on the baseline with the pen returned for

@@ -1,4 +1,5 @@
-// The real write paths of the save file and the settings under a file-ops
+// The real write paths of the save file, the settings, the achievements and
+// the reminder schedule under a file-ops
 // layer that records every call and can fail any one of them: the order is
 // the one that survives a power cut, and a failure at any step, with any of
 // the errors a disk gives, leaves the old file whole, says so in one line,
@@ -8,10 +9,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DesktopNotificationService.h"
+#include "engine/platform/LocalGameServices.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/FileOps.h"
 #include "engine/storage/Folders.h"
@@ -62,7 +68,7 @@ private:
 };
 
 class WriteFailureTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("zarnel-writefail-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -85,6 +91,8 @@ protected:
         d.currentLevel = level;
         return d;
     }
+
+protected:
     fs::path dir_;
 };
 
@@ -99,62 +107,123 @@ TEST_F(WriteFailureTest, AWriteSyncsTheDataBeforeTheRenameAndTheFolderAfter) {
     EXPECT_EQ(ops.calls, expected);
 }
 
+// One file's real write path: write the number n, read back what the disk
+// holds (-1: nothing), and what the game keeps in memory.
+struct Subject {
+    std::function<bool(int)> write;
+    std::function<int()> onDisk;
+    std::function<int()> inMemory;
+};
+
+// The services are made per case, as the game makes them at start, over
+// an empty folder.
+Subject MakeSubject(const std::string& file, std::unique_ptr<engine::LocalGameServices>& achievements,
+                    std::unique_ptr<engine::DesktopNotificationService>& schedule) {
+    engine::SettingsStore& store = engine::SettingsStore::Get();
+    if (file == "save")
+        return {[](int n) { return SaveSystem::SaveGame(WriteFailureTest::State(n)); },
+                [] { return SaveSystem::LoadGame(-1).currentLevel; },
+                [] { return -1; }};  // the caller keeps the save data
+    if (file == "settings")
+        return {[&store](int n) {
+                    store.SetInt("n", n);
+                    return store.Save();
+                },
+                [] {
+                    engine::SettingsStore reader;
+                    reader.Open(engine::Folders::Config());
+                    return reader.GetInt("n", -1);
+                },
+                [&store] { return store.IsDirty() ? store.GetInt("n") : -1; }};
+    if (file == "achievements") {
+        const fs::path path = engine::Folders::Data() / engine::AchievementStore::kFileName;
+        achievements = std::make_unique<engine::LocalGameServices>(path);
+        engine::LocalGameServices* s = achievements.get();
+        return {[s](int n) {
+                    s->ReportProgress("n", n, {});
+                    return s->Flush();
+                },
+                [path] {
+                    const engine::AchievementStore::Progress p = engine::AchievementStore::Load(path);
+                    return p.count("n") ? static_cast<int>(p.at("n")) : -1;
+                },
+                [s] { return static_cast<int>(s->progress().at("n")); }};
+    }
+    const fs::path path = engine::Folders::State() / engine::ReminderSchedule::kFileName;
+    schedule = std::make_unique<engine::DesktopNotificationService>(
+        engine::DesktopNotificationService::Options{engine::DesktopNotificationService::Timers::Off, path});
+    engine::DesktopNotificationService* s = schedule.get();
+    s->RegisterChannel({"c", "Channel", "", 3});
+    // Written on the service's worker: its error line arrives through the
+    // main thread's queue.
+    return {[s](int n) {
+                const std::size_t before = WriteFailureTest::EngineErrors();
+                s->CancelAllScheduledNotifications();
+                engine::Notification note;
+                note.title = "t";
+                note.fireTime = {2030, 1, 1, 12, 0, 0, 0};
+                s->SendNotification(note, "c", n);
+                s->WaitIdle();
+                engine::MainThreadQueue::Get().Drain();
+                return WriteFailureTest::EngineErrors() == before;
+            },
+            [path] {
+                const engine::FileRead read = engine::AtomicFile::Read(path, engine::ReminderSchedule::kMaxFileBytes);
+                std::vector<engine::Reminder> held;
+                if (!read.Ok() || !engine::ReminderSchedule::Parse(read.bytes, held).empty() || held.size() != 1)
+                    return -1;
+                return held.front().id;
+            },
+            [s] { return s->schedule().size() == 1 ? s->schedule().front().id : -1; }};
+}
+
 TEST_F(WriteFailureTest, AFailureAtAnyStepKeepsTheOldFileWholeAndTheStateInMemory) {
     const char* steps[] = {"mktemp", "write", "fdatasync", "close", "link", "rename backup", "rename", "sync folder"};
     const int errors[] = {ENOSPC, EIO, EACCES, EFBIG};
     engine::SettingsStore& store = engine::SettingsStore::Get();
-    for (const char* file : {"save", "settings"}) {
+    for (const char* file : {"save", "settings", "achievements", "schedule"}) {
         for (const char* step : steps) {
             for (int err : errors) {
                 SCOPED_TRACE(std::string(file) + ", " + step + ", " + std::strerror(err));
                 fs::remove_all(dir_);
                 store.Reset();
                 store.Open(engine::Folders::Config());
-                const bool save = file == std::string("save");
-                auto write = [&](int n) {
-                    if (save) return SaveSystem::SaveGame(State(n));
-                    store.SetInt("n", n);
-                    return store.Save();
-                };
-                auto onDisk = [&] {
-                    if (save) return SaveSystem::LoadGame(-1).currentLevel;
-                    engine::SettingsStore reader;
-                    reader.Open(engine::Folders::Config());
-                    return reader.GetInt("n", -1);
-                };
-                ASSERT_TRUE(write(1));
-                ASSERT_TRUE(write(2));  // a backup beside it
+                std::unique_ptr<engine::LocalGameServices> achievements;
+                std::unique_ptr<engine::DesktopNotificationService> schedule;
+                const Subject subject = MakeSubject(file, achievements, schedule);
+                ASSERT_TRUE(subject.write(1));
+                ASSERT_TRUE(subject.write(2));  // a backup beside it
                 ScriptedOps ops;
                 ops.failStep = step;
                 ops.failErrno = err;
                 engine::FileOps::Use(&ops);
                 engine::Log::ClearBuffer();
-                EXPECT_FALSE(write(3));
+                EXPECT_FALSE(subject.write(3));
                 engine::FileOps::Use(nullptr);
                 EXPECT_EQ(EngineErrors(), 1u) << "one error line";
                 EXPECT_NE(engine::Log::Buffer().back().text.find(std::strerror(err)), std::string::npos)
                     << engine::Log::Buffer().back().text;
                 // The rename is the moment of the switch: a failure after it
                 // may leave the new file, never a mix.
-                const int held = onDisk();
+                const int held = subject.onDisk();
                 if (std::string(step) == "sync folder")
                     EXPECT_TRUE(held == 2 || held == 3) << held;
                 else
                     EXPECT_EQ(held, 2);
-                if (!save) {
-                    EXPECT_TRUE(store.IsDirty()) << "kept to be written again";
-                    EXPECT_EQ(store.GetInt("n"), 3);
+                if (std::string(file) != "save") {
+                    EXPECT_EQ(subject.inMemory(), 3) << "kept to be written again";
                 }
                 int temporaries = 0;
-                for (const fs::path& d : {engine::Folders::Data(), engine::Folders::Config()}) {
+                for (const fs::path& d :
+                     {engine::Folders::Data(), engine::Folders::Config(), engine::Folders::State()}) {
                     std::error_code ec;
                     for (fs::directory_iterator it(d, ec), end; !ec && it != end; it.increment(ec))
                         temporaries += it->path().filename().string().find(".tmp") != std::string::npos;
                 }
                 EXPECT_EQ(temporaries, 0);
                 // Play goes on: the next write succeeds.
-                EXPECT_TRUE(write(4));
-                EXPECT_EQ(onDisk(), 4);
+                EXPECT_TRUE(subject.write(4));
+                EXPECT_EQ(subject.onDisk(), 4);
             }
         }
     }
