@@ -9,6 +9,9 @@
 //   BM_GameFrame_Paused  the same level paused from its controller (time
 //                        scales stopped; UI, tweens on real time and the
 //                        frame loop still run)
+//   BM_GameFrame_Menu    the main menu left idle, as a player who opens the
+//                        game and looks: its animations, the background,
+//                        any prompt it raises during the warm-up left open
 //
 // Each measures 600 frames after a warm-up, in a fresh session. Counters:
 // allocsPerFrame, heap allocations per measured frame (operator new and,
@@ -18,7 +21,6 @@
 // of the measured frames (support/CountingAllocator.h).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,15 +28,17 @@
 #include <string>
 
 #include "bench/support/CountingAllocator.h"
+#include "bench/support/KeepBouncing.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/World.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/replay/Replay.h"
 #include "game/level/LevelController.h"
 
 namespace {
 
 using namespace engine;
+using zarnel_bench::BallAwake;
+using zarnel_bench::KeepBouncing;
 
 constexpr const char* kLevel = "content/replays/Pulsating10.json";
 constexpr int kMeasuredFrames = 600;
@@ -46,24 +50,6 @@ struct Level {
     std::unique_ptr<HeadlessRunner> runner;
     std::string error;
 };
-
-// Once the fling's flight is spent the ball would lie still until the next
-// fling; the bench sends it off again (a fixed speed, the direction turned
-// by the golden angle each time), so every measured frame is one of play.
-void KeepBouncing() {
-    static float angle = 0.f;
-    GameObject* ball = World::Get().FindWithTag("Player");
-    Rigidbody2D* body = ball ? ball->GetComponent<Rigidbody2D>() : nullptr;
-    if (!body || glm::length(body->velocity()) > 3.f) return;
-    angle += 2.39996323f;
-    body->SetVelocity({7.f * std::cos(angle), 7.f * std::sin(angle)});
-}
-
-bool BallAwake() {
-    GameObject* ball = World::Get().FindWithTag("Player");
-    Rigidbody2D* body = ball ? ball->GetComponent<Rigidbody2D>() : nullptr;
-    return body && glm::length(body->velocity()) > 0.01f;
-}
 
 // The level as its replay starts it, with the replay's first fling (and
 // none of its later touches) fed in by hand, run to `frames`.
@@ -138,6 +124,18 @@ void BM_GameFrame_Paused(benchmark::State& state) {
     controller->ResumeLevel();
 }
 BENCHMARK(BM_GameFrame_Paused)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_Menu(benchmark::State& state) {
+    HeadlessRunner runner;  // the shipped build list with its persistent prefabs
+    std::string error;
+    if (!runner.LoadScene("content/scenes/MainMenu.json", &error)) {
+        state.SkipWithError(("the main menu did not start: " + error).c_str());
+        return;
+    }
+    runner.Step(kWarmUpFrames);
+    Measure(state, runner, false);
+}
+BENCHMARK(BM_GameFrame_Menu)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -65,7 +65,10 @@ void WaitForTheWorker(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-void BM_Frame_Plain(benchmark::State& state) {
+// One frame a measured iteration, each after `before` (nothing for the plain
+// frame; a pause and a return for the other).
+template <class Before>
+void TimeFrames(benchmark::State& state, Before before) {
     auto runner = Start();
     if (!runner) {
         state.SkipWithError("level 1 did not load");
@@ -73,27 +76,25 @@ void BM_Frame_Plain(benchmark::State& state) {
     }
     for (auto _ : state) {
         WaitForTheWorker(state);
-        runner->Step();
-    }
-}
-BENCHMARK(BM_Frame_Plain)->Unit(benchmark::kMicrosecond)->Iterations(300);
-
-void BM_Frame_ForegroundReturn(benchmark::State& state) {
-    auto runner = Start();
-    if (!runner) {
-        state.SkipWithError("level 1 did not load");
-        return;
-    }
-    for (auto _ : state) {
-        WaitForTheWorker(state);
-        Engine::Get().ApplicationPause(true);
-        Engine::Get().ApplicationPause(false);
+        before();
         runner->Step();
     }
     if (auto* desktop = dynamic_cast<DesktopNotificationService*>(&NotificationService::Get())) {
         desktop->WaitIdle();
         state.counters["batches"] = desktop->batchesRun();
     }
+}
+
+void BM_Frame_Plain(benchmark::State& state) {
+    TimeFrames(state, [] {});
+}
+BENCHMARK(BM_Frame_Plain)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void BM_Frame_ForegroundReturn(benchmark::State& state) {
+    TimeFrames(state, [] {
+        Engine::Get().ApplicationPause(true);
+        Engine::Get().ApplicationPause(false);
+    });
 }
 // Each return's batch starts eight programs before the next may be timed.
 BENCHMARK(BM_Frame_ForegroundReturn)->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -9,6 +9,14 @@
 // allocations made while g_traceAllocations is true (a benchmark sets it
 // around the frames it measures), to stderr: the way to find which code
 // allocates in a frame that should not.
+//
+// While g_attributeAllocations is true each allocation is also counted
+// against the shared object that asked for it, on any thread: the first
+// caller outside the C and C++ runtimes (whose own functions, strdup or a
+// string's growth, allocate for their callers), so the game's own code (the
+// executable) is told apart from the GL driver, SDL or OpenAL.
+// AllocationsByLibrary() reads the counts.
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -16,12 +24,26 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // Allocations so far; read it before and after the work to measure.
 inline std::atomic<std::size_t> g_allocations{0};
 // Set around measured work to trace its allocations (see above).
 inline bool g_traceAllocations = false;
+// Set around measured work to count its allocations by library (see above).
+inline std::atomic<bool> g_attributeAllocations{false};
+
+struct LibraryAllocations {
+    std::atomic<const void*> base{nullptr};  // where the object is loaded: its identity
+    char path[160] = {};                     // the loader's name for it (a copy: a closed library's goes)
+    std::atomic<std::size_t> count{0};
+};
+inline constexpr int kMaxLibraries = 64;
+inline LibraryAllocations g_libraryAllocations[kMaxLibraries];
+// With g_attributeAllocations: the object whose allocations the trace shows
+// (null: every allocation's).
+inline const void* g_traceObject = nullptr;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZARNEL_COUNT_MALLOC 0
@@ -55,21 +77,76 @@ void TraceAllocation(std::size_t size) noexcept {
     inside = false;
 }
 
-void Count(std::size_t size) noexcept {
-    ++g_allocations;
-    if (g_traceAllocations) TraceAllocation(size);
+// The runtimes that allocate on behalf of their callers.
+bool IsRuntime(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    for (const char* prefix : {"libc.so", "libstdc++.so", "libgcc_s.so", "libm.so", "ld-linux"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
 }
 
-void* Allocate(std::size_t size) noexcept {
-    Count(size);
+void CountAgainst(const Dl_info& info) noexcept {
+    for (LibraryAllocations& lib : g_libraryAllocations) {
+        const void* base = lib.base.load(std::memory_order_acquire);
+        if (!base) {
+            const void* expected = nullptr;
+            if (lib.base.compare_exchange_strong(expected, info.dli_fbase)) {
+                std::strncpy(lib.path, info.dli_fname ? info.dli_fname : "", sizeof lib.path - 1);
+                base = info.dli_fbase;
+            } else {
+                base = expected;
+            }
+        }
+        if (base == info.dli_fbase) {
+            ++lib.count;
+            return;
+        }
+    }
+}
+
+void Attribute(void* caller, std::size_t size) noexcept {
+    static thread_local bool inside = false;
+    if (inside) return;
+    inside = true;
+    Dl_info info{};
+    if (dladdr(caller, &info) && info.dli_fname && IsRuntime(info.dli_fname)) {
+        // Up the stack from the runtime's function to the first caller outside the runtimes.
+        void* frames[48];
+        const int n = backtrace(frames, 48);
+        int i = 0;
+        while (i < n && frames[i] != caller) ++i;
+        for (++i; i < n; ++i) {
+            Dl_info up{};
+            if (dladdr(frames[i], &up) && up.dli_fname && !IsRuntime(up.dli_fname)) {
+                info = up;
+                break;
+            }
+        }
+    }
+    if (info.dli_fbase) CountAgainst(info);
+    inside = false;
+    if (g_traceAllocations && (!g_traceObject || info.dli_fbase == g_traceObject)) TraceAllocation(size);
+}
+
+void Count(std::size_t size, void* caller) noexcept {
+    ++g_allocations;
+    if (g_attributeAllocations.load(std::memory_order_relaxed))
+        Attribute(caller, size);
+    else if (g_traceAllocations)
+        TraceAllocation(size);
+}
+
+void* Allocate(std::size_t size, void* caller) noexcept {
+    Count(size, caller);
 #if ZARNEL_COUNT_MALLOC
     return __libc_malloc(size ? size : 1);
 #else
     return std::malloc(size ? size : 1);
 #endif
 }
-void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
-    Count(size);
+void* AllocateAligned(std::size_t size, std::align_val_t align, void* caller) noexcept {
+    Count(size, caller);
     const std::size_t a = static_cast<std::size_t>(align);
 #if ZARNEL_COUNT_MALLOC
     return __libc_memalign(a, size ? size : 1);
@@ -90,28 +167,28 @@ void Release(void* p) noexcept {
 // The C allocator, for every library of the process.
 extern "C" {
 [[gnu::noinline]] void* malloc(std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_malloc(size);
 }
 [[gnu::noinline]] void* calloc(std::size_t n, std::size_t size) {
-    Count(n * size);
+    Count(n * size, __builtin_return_address(0));
     return __libc_calloc(n, size);
 }
 [[gnu::noinline]] void* realloc(void* p, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_realloc(p, size);
 }
 [[gnu::noinline]] void free(void* p) { __libc_free(p); }
 [[gnu::noinline]] void* aligned_alloc(std::size_t align, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_memalign(align, size);
 }
 [[gnu::noinline]] void* memalign(std::size_t align, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     return __libc_memalign(align, size);
 }
 [[gnu::noinline]] int posix_memalign(void** out, std::size_t align, std::size_t size) {
-    Count(size);
+    Count(size, __builtin_return_address(0));
     void* p = __libc_memalign(align, size);
     if (!p) return 12;  // ENOMEM
     *out = p;
@@ -125,22 +202,32 @@ extern "C" {
 // allocator and be freed by ours. Out of line, so the compiler never pairs
 // an inlined malloc with an inlined free across a new-expression.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
+    if (void* p = Allocate(size, __builtin_return_address(0))) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size, __builtin_return_address(0))) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size, __builtin_return_address(0));
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size, __builtin_return_address(0));
+}
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
+    if (void* p = AllocateAligned(size, align, __builtin_return_address(0))) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
+    if (void* p = AllocateAligned(size, align, __builtin_return_address(0))) return p;
+    throw std::bad_alloc();
+}
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
+    return AllocateAligned(size, align, __builtin_return_address(0));
 }
 [[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
+    return AllocateAligned(size, align, __builtin_return_address(0));
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept { Release(p); }
 [[gnu::noinline]] void operator delete[](void* p) noexcept { Release(p); }

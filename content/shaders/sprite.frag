@@ -3,6 +3,11 @@
 // v_shape.x is the shape code (engine/render/Sprite.h); distances are taken
 // in the sprite's local units (v_size across the quad) and anti-aliased over
 // one pixel, so edges stay smooth but sharp at any scale or turn.
+//
+// Glyphs read their coverage from the atlas bound to u_texture. The renderer
+// defines ZARNEL_TEXTURED for draws with a texture bound, and only that
+// program samples: without a texture a glyph covers its whole quad (the
+// renderer's white texel), as it would from a white atlas.
 precision highp float;
 
 in vec2 v_uv;
@@ -64,10 +69,13 @@ void main() {
     } else if (shape == 8) {
         // The ramp lies inside the geometry, which ends at the sides.
         a = clamp((0.5 - abs(v_uv.y - 0.5)) / pv, 0.0, 1.0);
-    } else if (shape == 7) {
+    }
+#ifdef ZARNEL_TEXTURED
+    else if (shape == 7) {
         // Glyph uv are atlas texels, so an atlas that grows moves no glyph.
         a = texture(u_texture, v_uv / vec2(textureSize(u_texture, 0))).r;
     }
+#endif
     vec4 c = vec4(v_color.rgb, v_color.a * a);
     if (c.a <= u_alphaClip && u_alphaClip > 0.0) discard;
     fragColor = c;

@@ -8,9 +8,13 @@
 // every queued frame's memory) and no frame re-specifies a buffer's storage.
 // Programs built on first use (from the program cache's binary when the
 // driver takes it, else compiled and stored there), and a small cache of the
-// bound state so a batch boundary only changes what differs. No depth
-// buffer: order is the draw list's order. Face culling stays off, because a
-// mirrored object (a turn about y, a negative scale) reverses its
+// bound state so a batch boundary only changes what differs. A shader drawn
+// with a texture bound (glyphs from an atlas) is built a second time with
+// ZARNEL_TEXTURED defined, and only that program samples: a software renderer
+// runs every branch of a fragment shader for every pixel, so a texture read
+// left in the sprite shader would cost every shape's pixels a sampling. No
+// depth buffer: order is the draw list's order. Face culling stays off,
+// because a mirrored object (a turn about y, a negative scale) reverses its
 // triangles' winding.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -39,6 +43,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kVersionLine = "#version 330 core\n";
+constexpr const char* kTexturedLine = "#define ZARNEL_TEXTURED 1\n";
 // The attribute locations every program is linked with (Build); part of a
 // stored program's key, so a change of them recompiles.
 constexpr const char* kAttributeLayout = "0 a_position 1 a_uv 2 a_color 3 a_shape 4 a_size";
@@ -69,10 +74,10 @@ struct GpuTexture {
     int width = 0, height = 0;
 };
 
-GLuint Compile(GLenum kind, const std::string& body, const std::string& name, std::string& log) {
+GLuint Compile(GLenum kind, const std::string& body, const std::string& name, bool textured, std::string& log) {
     GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kVersionLine, body.c_str()};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {kVersionLine, textured ? kTexturedLine : "", body.c_str()};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = GL_FALSE;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -138,8 +143,9 @@ public:
     ~GlRenderer() override {
         for (GLsync& f : fences_)
             if (f) glDeleteSync(f);
-        for (Program& p : programs_)
-            if (p.id) glDeleteProgram(p.id);
+        for (std::vector<Program>& set : programs_)
+            for (Program& p : set)
+                if (p.id) glDeleteProgram(p.id);
         for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &white_);
         glDeleteBuffers(1, &vbo_);
@@ -176,11 +182,12 @@ public:
         stencil_ = static_cast<StencilMode>(0xFF);
         blend_ = static_cast<BlendMode>(0xFF);
         scissor_ = {};
-        for (Program& p : programs_) {
-            p.materialSet = nullptr;
-            p.viewSet = -1;
-            p.alphaClipSet = -1.f;
-        }
+        for (std::vector<Program>& set : programs_)
+            for (Program& p : set) {
+                p.materialSet = nullptr;
+                p.viewSet = -1;
+                p.alphaClipSet = -1.f;
+            }
         if (!list.commands().empty()) {
             Upload(list);
             for (const DrawCommand& cmd : list.commands()) Draw(list, cmd);
@@ -274,15 +281,17 @@ private:
         indexBase_ = static_cast<std::size_t>(iboRegionBytes_ * region_);
     }
 
-    Program& ProgramFor(ShaderId id) {
-        if (programs_.size() <= id) programs_.resize(static_cast<std::size_t>(id) + 1);
-        Program& p = programs_[id];
-        if (!p.tried) Build(id, p);
-        if (p.failed && id != ShaderLibrary::kDefault) return ProgramFor(ShaderLibrary::kDefault);
+    // The program of shader `id`, the variant that samples a texture when `textured`.
+    Program& ProgramFor(ShaderId id, bool textured) {
+        std::vector<Program>& set = programs_[textured ? 1 : 0];
+        if (set.size() <= id) set.resize(static_cast<std::size_t>(id) + 1);
+        Program& p = set[id];
+        if (!p.tried) Build(id, p, textured);
+        if (p.failed && id != ShaderLibrary::kDefault) return ProgramFor(ShaderLibrary::kDefault, textured);
         return p;
     }
 
-    void Build(ShaderId id, Program& p) {
+    void Build(ShaderId id, Program& p, bool textured) {
         p.tried = true;
         const ShaderSource& src = ShaderLibrary::Source(id);
         if (src.missing) {
@@ -291,8 +300,11 @@ private:
         }
         std::filesystem::path cacheFile;
         if (!programCache_.empty()) {
-            std::string text = std::string(kVersionLine) + src.vertex + '\0' + src.fragment + '\0' + kAttributeLayout;
-            cacheFile = ProgramCache::FileFor(programCache_, src.name, driver_, text);
+            // The textured variant is another program: its own file and key.
+            const char* variant = textured ? kTexturedLine : "";
+            std::string text = std::string(kVersionLine) + variant + src.vertex + '\0' + variant + src.fragment + '\0' +
+                               kAttributeLayout;
+            cacheFile = ProgramCache::FileFor(programCache_, textured ? src.name + "-textured" : src.name, driver_, text);
             if (LoadBinary(cacheFile, src.name, p)) {
                 FindUniforms(p);
                 return;
@@ -300,8 +312,8 @@ private:
         }
         const StartupTimeline::Span span("shader compile", src.name.c_str());
         std::string log;
-        GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, log);
-        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, log) : 0;
+        GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, textured, log);
+        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, textured, log) : 0;
         if (!vs || !fs) {
             if (vs) glDeleteShader(vs);
             Log::EngineError("Shader compile failed, " + log);
@@ -518,7 +530,7 @@ private:
     }
 
     void Draw(const DrawList& list, const DrawCommand& cmd) {
-        Program& p = ProgramFor(cmd.material->shaderId());
+        Program& p = ProgramFor(cmd.material->shaderId(), cmd.texture != nullptr);
         if (!p.id) return;
         if (p.id != boundProgram_) {
             glUseProgram(p.id);
@@ -567,7 +579,8 @@ private:
     std::size_t indexBase_ = 0;
     // The fence after the last frame that used each region (null: none).
     GLsync fences_[kFramesInFlight] = {};
-    std::vector<Program> programs_;
+    // By shader id: [0] the programs that sample no texture, [1] the textured variants.
+    std::vector<Program> programs_[2];
     std::filesystem::path programCache_;  // empty: none
     std::string driver_;
     std::unordered_map<std::uint32_t, GpuTexture> textures_;

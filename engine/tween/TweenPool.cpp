@@ -451,8 +451,14 @@ void TweenPool::Release(std::uint32_t slot) {
         }
     }
     const std::uint32_t generation = n.generation;
+    // The slot keeps its item list's storage for the next sequence it holds:
+    // a sequence built again and again (an effect on every revive) allocates
+    // only the first time.
+    std::vector<SequenceItem> items = std::move(n.items);
+    items.clear();
     n = TweenNode{};
     n.generation = generation;
+    n.items = std::move(items);
     free_.push_back(slot);
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/core/Log.h"
-#include "game/level/LevelController.h"
+#include "game/ui/LevelEdgeAnimation.h"
 
 ZARNEL_REGISTER(MovesCounterManager, "MovesCounterManager") {
     b.Field("group", &MovesCounterManager::group)
@@ -13,25 +12,10 @@ ZARNEL_REGISTER(MovesCounterManager, "MovesCounterManager") {
         .Method("EndAnim", &MovesCounterManager::EndAnim);
 }
 
-void MovesCounterManager::Awake() {
-    anim = GetComponent<engine::Animator>();
-    if (!anim) engine::Log::Error("Error: No animator script attached to MovesCounterManager.");
-}
+void MovesCounterManager::Awake() { anim = TakeEdgeAnimator(*this, "MovesCounterManager"); }
 
 void MovesCounterManager::Start() {
-    if (LevelController* level = LevelController::Instance()) {
-        const engine::Ref<MovesCounterManager> self(*this);
-        level->finishedLoad.AddListener(
-            [self] {
-                if (self) self->StartAnim();
-            },
-            Id());
-        level->startedEnd.AddListener(
-            [self] {
-                if (self) self->EndAnim();
-            },
-            Id());
-    }
+    FollowLevelEdges(*this);
     if (engine::CanvasGroup* g = group.Get()) {
         g->interactable = false;
         g->blocksRaycasts = false;

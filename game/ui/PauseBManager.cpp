@@ -1,8 +1,7 @@
 #include "game/ui/PauseBManager.h"
 
-#include "engine/core/Log.h"
 #include "game/core/GameController.h"
-#include "game/level/LevelController.h"
+#include "game/ui/LevelEdgeAnimation.h"
 
 ZARNEL_REGISTER(PauseBManager, "PauseBManager") {
     b.Field("group", &PauseBManager::group)
@@ -10,25 +9,10 @@ ZARNEL_REGISTER(PauseBManager, "PauseBManager") {
         .Method("EndAnim", &PauseBManager::EndAnim);
 }
 
-void PauseBManager::Awake() {
-    anim = GetComponent<engine::Animator>();
-    if (!anim) engine::Log::Error("Error: No animator script attached to PauseBManager.");
-}
+void PauseBManager::Awake() { anim = TakeEdgeAnimator(*this, "PauseBManager"); }
 
 void PauseBManager::Start() {
-    if (LevelController* level = LevelController::Instance()) {
-        const engine::Ref<PauseBManager> self(*this);
-        level->finishedLoad.AddListener(
-            [self] {
-                if (self) self->StartAnim();
-            },
-            Id());
-        level->startedEnd.AddListener(
-            [self] {
-                if (self) self->EndAnim();
-            },
-            Id());
-    }
+    FollowLevelEdges(*this);
     engine::CanvasGroup* g = group.Get();
     if (!g) return;
     g->interactable = false;

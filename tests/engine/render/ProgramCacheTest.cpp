@@ -11,7 +11,9 @@
 
 #include "engine/core/StartupTimeline.h"
 #include "engine/render/ProgramCache.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/TextRenderer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace engine {
@@ -131,8 +133,54 @@ protected:
         const std::size_t centre = (static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4;
         return rgba.size() > centre ? rgba[centre] : -1;
     }
+    // One start drawing text (a program that samples the glyph atlas) beside
+    // a square (its untextured twin): the lit pixels of each half.
+    std::pair<int, int> DrawTextAndSquare(const fs::path& cache) {
+        rendertest::GlWindow window;
+        std::string why;
+        if (!window.Open(kWide, kSize, &why, cache)) {
+            skipped_ = why;
+            return {-1, -1};
+        }
+        MakeCamera(5.f)->backgroundColor = Color(0.f, 0.f, 0.f);
+        MakeSprite("square", SpriteShape::Square, {4.f, 0.f, 0.f})->transform().SetLocalScale({2.f, 2.f, 1.f});
+        auto* text = World::Get().CreateGameObject("label")->AddComponent<TextRenderer>();
+        text->text = "HI";
+        text->fontSize = 3.f;
+        text->bold = true;
+        text->transform().SetPosition({-3.f, 0.f, 0.f});
+        RenderSystem rs;
+        rs.Render();
+        std::vector<std::uint8_t> rgba;
+        std::string error;
+        EXPECT_TRUE(Renderer::Get().ReadPixels(kWide, kSize, rgba, &error)) << error;
+        std::pair<int, int> lit{0, 0};
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * kWide + x) * 4;
+                if (i < rgba.size() && rgba[i] > 200) (x < kWide / 2 ? lit.first : lit.second) += 1;
+            }
+        return lit;
+    }
+    static constexpr int kWide = 96;
     std::string skipped_;
 };
+
+// The program that samples the glyph atlas and the one that does not are
+// two programs of one shader: each keeps a binary of its own, so a second
+// start draws the text and the square exactly as the first did.
+TEST_F(ProgramCacheGlTest, TheTexturedAndThePlainProgramOfAShaderAreStoredApart) {
+    if (!Font::Default()) GTEST_SKIP() << "no font installed";
+    TempFolder tmp;
+    const fs::path cache = tmp.path() / "programs";
+    const std::pair<int, int> first = DrawTextAndSquare(cache);
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    if (!fs::exists(cache) || fs::is_empty(cache))
+        GTEST_SKIP() << "this driver offers no program binary format (Mesa with its shader cache off)";
+    EXPECT_GT(first.first, 20) << "the letters are drawn";
+    EXPECT_GT(first.second, 20) << "the square is drawn";
+    EXPECT_EQ(DrawTextAndSquare(cache), first);
+}
 
 TEST_F(ProgramCacheGlTest, ASecondStartDrawsFromTheStoredBinaryAndARefusedOneIsCompiledAgain) {
     TempFolder tmp;

@@ -198,6 +198,25 @@ TEST_F(SequenceTiming, KilledSequencesFreeEachSlotOnce) {
     EXPECT_EQ(Tweens::Count(), 6u);
 }
 
+// A freed slot keeps its item list's storage for the next sequence it holds,
+// never the items: a sequence built in it plays only its own.
+TEST_F(SequenceTiming, ASequenceInAFreedSlotPlaysOnlyItsOwnItems) {
+    Sequence old = Sequence::Create()
+                       .AppendCallback(Mark("old start"))
+                       .AppendInterval(1.f)
+                       .AppendCallback(Mark("old middle"))
+                       .AppendCallback(Mark("old end"));
+    const std::uint32_t slot = old.Key().slot;
+    old.Kill();
+    Step(kFrame);
+    Sequence fresh = Sequence::Create().AppendInterval(0.5f).AppendCallback(Mark("new"));
+    ASSERT_EQ(fresh.Key().slot, slot) << "the freed slot is taken again";
+    PlayUntil(2.f);
+    const std::vector<std::pair<std::string, float>> expected = {{"new", 0.5f}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(Tweens::Count(), 0u);
+}
+
 TEST_F(SequenceTiming, EaseOfTheSequenceReshapesItsTimeline) {
     float x = 0.f;
     Sequence::Create().Append(FloatTo(x, 1.f, 1.f).SetEase(Ease::Linear)).SetEase(Ease::OutQuad);
