@@ -304,7 +304,8 @@ private:
             const char* variant = textured ? kTexturedLine : "";
             std::string text = std::string(kVersionLine) + variant + src.vertex + '\0' + variant + src.fragment + '\0' +
                                kAttributeLayout;
-            cacheFile = ProgramCache::FileFor(programCache_, textured ? src.name + "-textured" : src.name, driver_, text);
+            cacheFile =
+                ProgramCache::FileFor(programCache_, textured ? src.name + "-textured" : src.name, driver_, text);
             if (LoadBinary(cacheFile, src.name, p)) {
                 FindUniforms(p);
                 return;

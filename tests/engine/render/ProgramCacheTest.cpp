@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "engine/core/StartupTimeline.h"
-#include "engine/render/ProgramCache.h"
 #include "engine/render/Font.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextRenderer.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -138,7 +138,7 @@ protected:
     std::pair<int, int> DrawTextAndSquare(const fs::path& cache) {
         rendertest::GlWindow window;
         std::string why;
-        if (!window.Open(kWide, kSize, &why, cache)) {
+        if (!window.Open(kWide, kTall, &why, cache)) {
             skipped_ = why;
             return {-1, -1};
         }
@@ -153,16 +153,16 @@ protected:
         rs.Render();
         std::vector<std::uint8_t> rgba;
         std::string error;
-        EXPECT_TRUE(Renderer::Get().ReadPixels(kWide, kSize, rgba, &error)) << error;
+        EXPECT_TRUE(Renderer::Get().ReadPixels(kWide, kTall, rgba, &error)) << error;
         std::pair<int, int> lit{0, 0};
-        for (int y = 0; y < kSize; ++y)
+        for (int y = 0; y < kTall; ++y)
             for (int x = 0; x < kWide; ++x) {
                 const std::size_t i = (static_cast<std::size_t>(y) * kWide + x) * 4;
                 if (i < rgba.size() && rgba[i] > 200) (x < kWide / 2 ? lit.first : lit.second) += 1;
             }
         return lit;
     }
-    static constexpr int kWide = 96;
+    static constexpr int kWide = 192, kTall = 64;
     std::string skipped_;
 };
 
@@ -171,15 +171,16 @@ protected:
 // start draws the text and the square exactly as the first did.
 TEST_F(ProgramCacheGlTest, TheTexturedAndThePlainProgramOfAShaderAreStoredApart) {
     if (!Font::Default()) GTEST_SKIP() << "no font installed";
+    const std::pair<int, int> uncached = DrawTextAndSquare({});
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    EXPECT_GT(uncached.first, 20) << "the letters are drawn";
+    EXPECT_GT(uncached.second, 20) << "the square is drawn";
     TempFolder tmp;
     const fs::path cache = tmp.path() / "programs";
-    const std::pair<int, int> first = DrawTextAndSquare(cache);
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    EXPECT_EQ(DrawTextAndSquare(cache), uncached) << "the start that stores the binaries";
     if (!fs::exists(cache) || fs::is_empty(cache))
         GTEST_SKIP() << "this driver offers no program binary format (Mesa with its shader cache off)";
-    EXPECT_GT(first.first, 20) << "the letters are drawn";
-    EXPECT_GT(first.second, 20) << "the square is drawn";
-    EXPECT_EQ(DrawTextAndSquare(cache), first);
+    EXPECT_EQ(DrawTextAndSquare(cache), uncached) << "the start that loads them";
 }
 
 TEST_F(ProgramCacheGlTest, ASecondStartDrawsFromTheStoredBinaryAndARefusedOneIsCompiledAgain) {
