@@ -109,7 +109,7 @@ if(TARGET zarnel-solver)
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(solver.pulsating PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"
-    PROCESSORS 2 TIMEOUT 600)
+    TIMEOUT 600)
   # The content tests run the solver and the game binaries they test.
   if(TARGET content_tests)
     add_dependencies(content_tests zarnel-solver zarnel)
@@ -150,7 +150,7 @@ if(ZARNEL_SOLVER_PROOF)
     WORKING_DIRECTORY ${ZARNEL_ROOT})
   set_tests_properties(solver.proof PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"
-    PROCESSORS 2 TIMEOUT 900)
+    TIMEOUT 900)
 endif()
 
 # The house rules (scripts/check-house.sh): what includes what, the format,
@@ -160,7 +160,7 @@ foreach(check includes format)
   add_test(NAME house.${check} COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh ${check})
 endforeach()
 add_test(NAME house.tidy COMMAND bash ${ZARNEL_ROOT}/scripts/check-house.sh tidy ${CMAKE_BINARY_DIR})
-set_tests_properties(house.tidy PROPERTIES PROCESSORS 2 TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
+set_tests_properties(house.tidy PROPERTIES TIMEOUT 900 ENVIRONMENT "ZARNEL_TIDY_JOBS=2")
 
 # Every executable the test build makes is a test binary that ctest runs,
 # unless it is the game, a tool or a benchmark: a test binary nobody
@@ -219,7 +219,10 @@ endif()
 # times, so ctest starts tests in the order they were added: the soak, the
 # solver runs and the tidy check came last and ran alone at the end of a
 # 2-core run, several minutes in which one core sat idle. COST is only the
-# order of a fresh run; a tree with history orders by what it measured.
+# order of a fresh run; a tree with history orders by what it measured. The
+# solver runs and tidy use two jobs each but claim no PROCESSORS: on a
+# 2-core machine a test that claims both cores waits until nothing else
+# runs, which put all three alone at the end whatever their cost.
 foreach(entry soak.short solver.proof solver.pulsating house.tidy install.tree tsan.threaded_tests)
   if(TEST ${entry})
     set_tests_properties(${entry} PROPERTIES COST 1000)
