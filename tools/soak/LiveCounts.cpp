@@ -1,13 +1,12 @@
 #include "tools/soak/LiveCounts.h"
 
-#include <unistd.h>
-
 #include <array>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Event.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 
@@ -57,12 +56,8 @@ void OpenFiles(std::int64_t& files, std::int64_t& fonts) {
     --files;  // the listing's own descriptor
 }
 
-std::int64_t ResidentKib() {
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+// The engine's own reading of /proc/self/statm (whole pages, so exact in KiB).
+std::int64_t ResidentKib() { return std::llround(engine::StartupTimeline::ResidentMiB() * 1024.0); }
 
 }  // namespace
 
