@@ -223,4 +223,9 @@ std::size_t RoutineScheduler::RunningCount() const {
     return n;
 }
 
+void RoutineScheduler::ForEachRunning(const std::function<void(ObjectId owner)>& fn) const {
+    for (std::uint32_t index : order_)
+        if (slots_[index].running) fn(slots_[index].owner);
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // (frame step 5), in the order they were started.
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -30,6 +31,9 @@ public:
     // the time they had left.
     void RestartClocks();
     std::size_t RunningCount() const;
+    // The owner of each running routine, in start order: what a soak lists
+    // when the count moved.
+    void ForEachRunning(const std::function<void(ObjectId owner)>& fn) const;
 
 private:
     struct Slot {

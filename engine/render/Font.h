@@ -85,6 +85,8 @@ public:
     const std::string& file(bool bold) const { return bold ? boldFile_ : regularFile_; }
     // The atlas at an em of `pixelSize` pixels (clamped to 4..512).
     GlyphAtlas& Atlas(int pixelSize, bool bold = false);
+    // How many atlases this font holds (one per pixel size and weight drawn).
+    std::size_t AtlasCount() const { return atlases_.size(); }
 
     // The installed font file fontconfig picks for a code point, or "".
     static std::string FileWithCodepoint(char32_t codepoint);

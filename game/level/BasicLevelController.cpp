@@ -210,7 +210,9 @@ bool BasicLevelController::checkWin() {
 }
 
 engine::Routine BasicLevelController::ReloadLevel() {
-    if (loadingLevel) {
+    // A level on its way to the next scene takes no reload either: the
+    // reload would revive the ball the leave is putting away.
+    if (loadingLevel || leaving_) {
         engine::Log::Info("Did not reload level as the level was already loading something.");
         co_return;
     }
@@ -320,6 +322,14 @@ engine::Routine BasicLevelController::LeaveForNextScene(bool won) {
         engine::Log::Info("Did not load next level as win condition was not completed.");
         co_return;
     }
+    // A skip confirmed while the ball still rolls into the last goal, or
+    // tapped during the win's wait: the level is already on its way out, and
+    // a second leave would count the win, the clear and the first try again.
+    if (leaving_) {
+        engine::Log::Info("Did not leave the level again: it is already on its way to the next scene.");
+        co_return;
+    }
+    leaving_ = true;
     GameController::ResetTimeScales();
     if (won) {
         if (GameAudioHook* audio = GameHooks::Find<GameAudioHook>())

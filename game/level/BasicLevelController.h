@@ -77,8 +77,11 @@ private:
     // leaves the level exactly as a win does. A win first passes the win
     // test, plays its sound, counts the win and the first-try clear and
     // offers the review prompt before the end; a skip does none of these.
+    // The first call of a scene leaves; a later one (a skip and a win
+    // meeting) only logs, and so does a reload from then on.
     engine::Routine LeaveForNextScene(bool won);
 
     engine::Ref<engine::Component> pc_;
     std::array<engine::Ref<engine::GameObject>, 4> walls_;
+    bool leaving_ = false;  // a win or skip has begun to leave the level
 };

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/core/World.h"
+#include "engine/render/Font.h"
 #include "engine/tween/Tweens.h"
 
 namespace soak {
@@ -75,6 +77,9 @@ LiveCounts LiveCounts::Take() {
     c.listeners = engine::LiveListeners();
     OpenFiles(c.openFiles, c.fontFiles);
     c.rssKib = ResidentKib();
+    c.heapKib = std::llround(engine::StartupTimeline::HeapInUseMiB() * 1024.0);
+    if (engine::Font* font = engine::Font::Default()) c.atlases = static_cast<std::int64_t>(font->AtlasCount());
+    c.logEntries = static_cast<std::int64_t>(engine::Log::Buffer().size());
     return c;
 }
 
@@ -97,6 +102,18 @@ std::map<std::string, int> LiveCounts::Inventory() {
                 : component       ? component->gameObject().name
                 : target.IsNull() ? std::string("no target")
                                   : std::string("a destroyed object");
+        ++out[name];
+    });
+    engine::World::Get().Routines().ForEachRunning([&out](engine::ObjectId owner) {
+        const auto* object = dynamic_cast<const engine::GameObject*>(engine::Object::Resolve(owner));
+        const auto* component = dynamic_cast<const engine::Component*>(engine::Object::Resolve(owner));
+        std::string name = "routine on ";
+        name += object ? object->name : component ? component->gameObject().name : std::string("a destroyed object");
+        if (component) {
+            name += " (";
+            name += component->Type().name;
+            name += ')';
+        }
         ++out[name];
     });
     std::error_code ec;
@@ -145,6 +162,12 @@ std::string LiveCounts::ToString() const {
     out += std::to_string(fontFiles);
     out += " rss_kib=";
     out += std::to_string(rssKib);
+    out += " heap_kib=";
+    out += std::to_string(heapKib);
+    out += " atlases=";
+    out += std::to_string(atlases);
+    out += " log=";
+    out += std::to_string(logEntries);
     return out;
 }
 

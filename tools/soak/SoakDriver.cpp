@@ -48,6 +48,12 @@ constexpr double kMaxWarmupSeconds = 300.0;
 // their glides (two minutes): the background's seed glides a second per unit
 // of change, and the shipped levels' seeds lie up to 76 apart.
 constexpr int kMenuRestFrames = 7200;
+// A count off the baseline is looked at again, every half second of game
+// time, for up to ten seconds before it is a fault: a service's routine may
+// be in flight at the moment of counting (a review request on its way),
+// while a leaked object, tween or routine stays for good.
+constexpr int kCountSettleFrames = 600;
+constexpr int kCountRecheckFrames = 30;
 // A run that sees no menu for this long (ten minutes of frames) is stuck.
 constexpr std::int64_t kStuckFrames = std::int64_t{60} * 60 * 10;
 // Actions in one visit of a level or the menu before the driver leaves it.
@@ -142,7 +148,8 @@ private:
 
     void Fail(std::string what) {
         out_ << "FAIL: " << what << '\n';
-        result_.failures.push_back(std::move(what));
+        if (++result_.failureCount <= static_cast<std::int64_t>(SoakResult::kKeptFailures))
+            result_.failures.push_back(std::move(what));
     }
     void CheckSave();
 
@@ -393,9 +400,24 @@ void Driver::MenuVisit() {
     }
     ++result_.totals.menuVisits;
     lastMenuFrame_ = runner_.Frame();
-    const LiveCounts counts = LiveCounts::Take();
-    result_.visits.push_back(counts);
-    const int n = static_cast<int>(result_.visits.size());
+    LiveCounts counts = LiveCounts::Take();
+    if (baseline_ && !counts.SameCounts(*baseline_)) {
+        const std::string first = counts.Difference(*baseline_);
+        const std::string firstInventory = LiveCounts::InventoryDifference(baselineInventory_, LiveCounts::Inventory());
+        int waited = 0;
+        while (waited < kCountSettleFrames && handle_ == visit && !counts.SameCounts(*baseline_)) {
+            Step(kCountRecheckFrames);
+            waited += kCountRecheckFrames;
+            counts = LiveCounts::Take();
+        }
+        if (handle_ != visit) return;
+        if (counts.SameCounts(*baseline_))
+            out_ << "note: menu visit " << result_.visitCount + 1 << ": " << first << ", back after " << waited
+                 << " frames\n"
+                 << firstInventory;
+    }
+    result_.lastVisit = counts;
+    const std::int64_t n = ++result_.visitCount;
     out_ << "visit " << n << " t=" << static_cast<std::int64_t>(WallSeconds()) << "s frame=" << runner_.Frame()
          << " from=" << fs::path(cameFrom_).stem().string() << " timeScale=" << GameController::getCurrentTime() << ' '
          << counts.ToString();
@@ -639,8 +661,8 @@ SoakResult Driver::Run() {
         }
     }
     if (finishing_) CheckSave();
-    if (result_.visits.size() <= static_cast<std::size_t>(options_.warmupVisits) + 1 && result_.failures.empty())
-        Fail("only " + std::to_string(result_.visits.size()) + " menu visits: nothing to compare after the warm-up");
+    if (result_.visitCount <= options_.warmupVisits + 1 && result_.failureCount == 0)
+        Fail("only " + std::to_string(result_.visitCount) + " menu visits: nothing to compare after the warm-up");
     const SoakTotals& t = result_.totals;
     out_ << "totals: frames=" << t.frames << " menuVisits=" << t.menuVisits << " levelVisits=" << t.levelVisits
          << " flings=" << t.flings << " deaths=" << t.deaths << " wins=" << t.wins << " replayWins=" << t.replayWins
@@ -649,9 +671,9 @@ SoakResult Driver::Run() {
     out_ << "replays won/tried:";
     for (const auto& [scene, tally] : replayTally_) out_ << ' ' << scene << ' ' << tally.second << '/' << tally.first;
     out_ << '\n';
-    if (!result_.visits.empty() && baseline_)
-        out_ << "rss: baseline " << baseline_->rssKib << " KiB, last " << result_.visits.back().rssKib << " KiB\n";
-    result_.ok = result_.failures.empty();
+    if (result_.lastVisit && baseline_)
+        out_ << "rss: baseline " << baseline_->rssKib << " KiB, last " << result_.lastVisit->rssKib << " KiB\n";
+    result_.ok = result_.failureCount == 0;
     out_ << (result_.ok ? "PASS" : "FAIL") << '\n';
     engine::UrlOpener::Use(nullptr);
     return result_;

@@ -43,9 +43,15 @@ struct SoakTotals {
 };
 
 struct SoakResult {
+    // The run keeps nothing that grows with its length: a record of every
+    // visit would itself be the creep the soak looks for (an hour makes
+    // some 13,000 visits). Every visit and fault is written out as it comes.
+    static constexpr std::size_t kKeptFailures = 32;
     bool ok = false;
-    std::vector<std::string> failures;
-    std::vector<LiveCounts> visits;  // one per menu visit, in order
+    std::int64_t failureCount = 0;
+    std::vector<std::string> failures;  // the first kKeptFailures of them
+    std::int64_t visitCount = 0;        // counted menu visits
+    std::optional<LiveCounts> lastVisit;
     SoakTotals totals;
 };
 

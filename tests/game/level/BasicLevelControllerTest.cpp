@@ -406,6 +406,45 @@ TEST_F(BasicLevelControllerTest, ASkipClearsTheLevelWithoutTheWinsExtras) {
     EXPECT_FALSE(engine::Log::Contains("Found 1 Goal objects.")) << "a skip makes no win test";
 }
 
+// A level leaves once. A skip confirmed while the ball is still rolling and
+// the ball then reaching the goal, or the skip tapped during the win's wait,
+// count nothing twice: one end, one next scene, and the first-try clear only
+// for a real win that came first; nor does a reload tapped meanwhile run.
+TEST_F(BasicLevelControllerTest, ALevelLeavesOnceWhenASkipAndAWinMeet) {
+    struct Case {
+        const char* name;
+        bool skipFirst;
+        int wins, skips, firstTryClears;
+    };
+    const Case cases[] = {
+        {"the goal reached after the skip", true, 1, 1, 0},
+        {"the skip tapped after the win", false, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(kLevel);
+        LevelTestServices* services = AddServices();
+        EventTimes times;
+        times.Listen(*Level());
+        ASSERT_TRUE(StepUntilPlaying());
+        if (c.skipFirst) services->StartRoutine(Level()->PlayerSkipped());
+        MoveBallTo("goal");
+        Step(3);
+        if (!c.skipFirst) services->StartRoutine(Level()->PlayerSkipped());
+        // A double tap during the wait: the ball the leave puts away stays put.
+        services->StartRoutine(Level()->ReloadLevel());
+        ASSERT_TRUE(StepUntil([] { return ActivePath() == kNext; }));
+        Step(120);
+        EXPECT_EQ(times.wins, c.wins);
+        EXPECT_EQ(times.skips, c.skips);
+        EXPECT_EQ(times.ends, 1);
+        EXPECT_EQ(times.reloads, 0);
+        EXPECT_EQ(ReadSave().achievements.numberOfFirstTryClears, c.firstTryClears);
+        EXPECT_EQ(services->firstTryReports, c.firstTryClears);
+        EXPECT_EQ(services->packChecks, 1);
+    }
+}
+
 // A level whose next scene is missing would put its ball away and stay on a
 // dead screen; it goes to the main menu instead, the level cleared and saved.
 TEST_F(BasicLevelControllerTest, AWinWithoutANextSceneGoesToTheMenu) {
