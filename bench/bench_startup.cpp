@@ -4,7 +4,7 @@
 // software renderer, no display needed) with the null sound driver.
 //
 //   bench_startup [--runs N] [--frames N] [--scene S] [--size WxH]
-//                 [--game-arg ARG]... [--game PATH] [--floor PATH]
+//                 [--game-arg ARG]... [--game PATH] [--floor PATH] [--floor-draws]
 //                 [--cpus all|pinned|both] [--cache warm|cold|both] [--pin A,B]
 //
 // By default `zarnel --frames 1 --stats` with no scene argument (the start a
@@ -33,7 +33,10 @@
 // Other targets: --scene picks the scene, --frames how many frames run
 // before the exit (the first frame presented is timed either way), and
 // --game-arg hands the game any further flag, so a later start-up scene or
-// a menu's first interactive frame is measured the same way. Exit status:
+// a menu's first interactive frame is measured the same way. --floor-draws
+// makes the floor draw one blended, textured triangle too (bench_floor_gl
+// --draw): on a software renderer that wakes the shader compiler, the part of
+// the game's start any program that draws pays. Exit status:
 // 0 when every goal is met, 3 when one is missed, 1 on a failure.
 #include <fcntl.h>
 #include <sched.h>
@@ -289,7 +292,7 @@ bool Pin(bool pinned, const cpu_set_t& inherited, const std::vector<int>& cores,
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_startup [--runs N] [--frames N] [--scene S] [--size WxH] [--game-arg ARG]...\n"
-                 "                     [--game PATH] [--floor PATH] [--cpus all|pinned|both] "
+                 "                     [--game PATH] [--floor PATH] [--floor-draws] [--cpus all|pinned|both] "
                  "[--cache warm|cold|both] [--pin A,B]\n");
     return 2;
 }
@@ -301,6 +304,7 @@ int main(int argc, char** argv) {
     std::string frames = "1", size = "540x960", cpus = "both", cache = "both";
     std::optional<std::string> scene;
     std::vector<std::string> extra;
+    bool floorDraws = false;
     std::vector<int> pinCores = {0, 1};
     cpu_set_t inherited;
     CPU_ZERO(&inherited);
@@ -328,6 +332,8 @@ int main(int argc, char** argv) {
             game = fs::absolute(argv[++i]).string();
         } else if (a == "--floor" && more) {
             floor = fs::absolute(argv[++i]).string();
+        } else if (a == "--floor-draws") {
+            floorDraws = true;
         } else if (a == "--cpus" && more) {
             cpus = argv[++i];
         } else if (a == "--cache" && more) {
@@ -355,7 +361,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> gameArgs = {game, "--frames", frames, "--stats", "--size", size};
     if (scene) gameArgs.insert(gameArgs.end(), {"--scene", *scene});
     gameArgs.insert(gameArgs.end(), extra.begin(), extra.end());
-    const std::vector<std::string> floorArgs = {floor, "--size", size};
+    std::vector<std::string> floorArgs = {floor, "--size", size};
+    if (floorDraws) floorArgs.emplace_back("--draw");
 
     std::vector<bool> pins, colds;
     if (cpus == "all" || cpus == "both") pins.push_back(false);
