@@ -54,6 +54,11 @@ protected:
         env.emplace("WAYLAND_DISPLAY", "");
         env.emplace("ASAN_OPTIONS", "detect_leaks=0");
         env.emplace("ALSOFT_DRIVERS", "null");
+        // Folders of this test's own unless it names others: a run without
+        // --data-dir takes the player's folders and their single-copy lock,
+        // which a test running beside it in ctest -j would find busy.
+        for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            env.emplace(var, (dir_ / "home" / var).string());
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e) {
             const std::string kv = *e;
