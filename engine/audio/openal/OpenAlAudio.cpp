@@ -471,10 +471,14 @@ bool OpenAlAudio::QueueBlock(Voice& v) {
 void OpenAlAudio::RefillStream(Voice& v) {
     Stream& s = *v.stream;
     if (s.state == PlayState::Stopped) return;
-    // The state first: a source that stops after this read still counts
-    // every block it finished as processed below.
-    const ALint before = SourceState(v.source);
+    // Most frames the device has finished no block: one query. A source that
+    // ran dry has finished them all, so it comes past this too.
     ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    if (processed == 0) return;
+    // The state, then the count again: a source that stops after the state
+    // is read still counts every block it finished below.
+    const ALint before = SourceState(v.source);
     alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0 && s.queued > 0; --processed) {
         ALuint buffer = 0;
