@@ -38,10 +38,11 @@ namespace engine {
 
 class OpenAlAudio final : public Audio {
 public:
-    // nullptr with `*error` when no device opens.
+    // A streaming voice's ring: buffers, and seconds of clip in each.
     static constexpr int kStreamBuffers = 4;
     static constexpr float kStreamBufferSeconds = 0.25f;
 
+    // nullptr with `*error` when no device opens.
     static std::unique_ptr<OpenAlAudio> Open(std::string* error);
     ~OpenAlAudio() override;
 
