@@ -66,12 +66,6 @@ double Now() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-const void* ExecutableBase() {
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&ExecutableBase), &info);
-    return info.dli_fbase;
-}
-
 class Run {
 public:
     Run(int width, int height, std::uint64_t seed) {

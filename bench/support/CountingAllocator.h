@@ -45,6 +45,20 @@ inline LibraryAllocations g_libraryAllocations[kMaxLibraries];
 // (null: every allocation's).
 inline const void* g_traceObject = nullptr;
 
+// Where this executable is loaded: its row of g_libraryAllocations is the
+// game's own code (the engine and the game are linked in).
+inline const void* ExecutableBase() {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&ExecutableBase), &info);
+    return info.dli_fbase;
+}
+// Allocations counted against this executable so far.
+inline std::size_t ExecutableAllocations() {
+    for (const LibraryAllocations& l : g_libraryAllocations)
+        if (l.base.load() == ExecutableBase()) return l.count.load();
+    return 0;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZARNEL_COUNT_MALLOC 0
 #else

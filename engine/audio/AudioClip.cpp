@@ -197,6 +197,20 @@ private:
     std::size_t size_ = 0;
 };
 
+// Maps a clip's file again and checks it is still the one the clip was made
+// from: the same size and the same shape.
+bool MapUnchanged(const std::filesystem::path& file, std::uintmax_t bytes, int channels, int frequency, int frames,
+                  MappedFile& mapped, WavLayout& layout, std::string* why) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size != bytes) return Fail(why, "the file changed or went away since it was loaded");
+    if (!mapped.Open(file, static_cast<std::size_t>(size), why) || !ParseWav(mapped.bytes(), layout, why)) return false;
+    if (layout.format.channels != channels || static_cast<int>(layout.format.frequency) != frequency ||
+        static_cast<int>(layout.sampleBytes / layout.format.blockAlign) != frames)
+        return Fail(why, "the file changed since it was loaded");
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> interleaved, int channels, int frequency,
@@ -271,23 +285,22 @@ void AudioClip::Decode() const {
     const StartupTimeline::Span span("clip decode");
     decoded_ = true;
     std::string why;
-    std::error_code ec;
     MappedFile mapped;
     WavLayout layout;
-    const std::uintmax_t size = std::filesystem::file_size(file_, ec);
-    // The file must still be the one the clip was made from.
-    if (ec || size != fileBytes_) {
-        why = "the file changed or went away since it was loaded";
-    } else if (mapped.Open(file_, static_cast<std::size_t>(size), &why) && ParseWav(mapped.bytes(), layout, &why)) {
-        if (layout.format.channels != channels_ || static_cast<int>(layout.format.frequency) != frequency_ ||
-            static_cast<int>(layout.sampleBytes / layout.format.blockAlign) != frames_) {
-            why = "the file changed since it was loaded";
-        } else {
-            Convert(layout, data_);
-            return;
-        }
+    if (MapUnchanged(file_, fileBytes_, channels_, frequency_, frames_, mapped, layout, &why)) {
+        Convert(layout, data_);
+        return;
     }
     Log::EngineError("audio clip '" + name + "' (" + file_.string() + "): " + why + "; it plays silent");
+}
+
+bool AudioClip::LocateSamples(std::uintmax_t* offset, std::string* why) const {
+    MappedFile mapped;
+    WavLayout layout;
+    if (file_.empty()) return Fail(why, "the clip has no file");
+    if (!MapUnchanged(file_, fileBytes_, channels_, frequency_, frames_, mapped, layout, why)) return false;
+    *offset = static_cast<std::uintmax_t>(layout.samples - mapped.bytes().data());
+    return true;
 }
 
 void AudioClip::ReleaseSamples() const {

@@ -7,6 +7,11 @@
 // data() reads them again. Headless runs and the solver, which play on the
 // null backend, never read them at all.
 //
+// A long clip loaded from a file (streams(): longer than kStreamSeconds, the
+// music) is never read whole: a device plays it from the file a block at a
+// time through an AudioStream, so what it holds is a second or so of it, not
+// megabytes.
+//
 // The game's clips are synthesised at build time (tools/soundgen) into the
 // build tree, so a clip is authored by a path with a scheme:
 //   "generated:sounds/fling.wav"  the generated folder (see GeneratedRoot)
@@ -42,6 +47,12 @@ public:
     static constexpr int kMinFrequency = 8000;
     static constexpr int kMaxFrequency = 192000;
     static constexpr std::string_view kGeneratedScheme = "generated:";
+    // Clips loaded from a file and longer than this play from the file in
+    // blocks. A device streams through about a second of queued blocks, so
+    // anything a few times longer saves most of its size; the game's sounds
+    // (the longest a 4 s mono loop, 0.34 MiB) stay whole, shared by every
+    // voice that plays them, and the music (64 s of stereo, 5.6 MiB) streams.
+    static constexpr float kStreamSeconds = 5.f;
 
     std::string name;  // the file name without its extension ("fling")
 
@@ -56,6 +67,9 @@ public:
     // Frees the samples of a clip that can read them from its file again
     // (a device copied them); a clip made from samples keeps them.
     void ReleaseSamples() const;
+    // True when a device plays the clip from its file a block at a time
+    // (AudioStream) instead of asking for data().
+    bool streams() const { return !file_.empty() && length() > kStreamSeconds; }
 
     // A clip from interleaved samples; nullptr with `*error` when the shape
     // is wrong (channels not 1 or 2, frequency out of range, a partial frame).
@@ -78,7 +92,11 @@ public:
     static bool Resolve(std::string_view path, std::filesystem::path* file, std::string* why);
 
 private:
+    friend class AudioStream;
     void Decode() const;
+    // Checks that the clip's file is still the one it was loaded from and
+    // gives where its samples start (bytes into the file).
+    bool LocateSamples(std::uintmax_t* offset, std::string* why) const;
 
     int channels_ = 1;
     int frequency_ = 44100;

@@ -307,6 +307,29 @@ TEST_F(AudioClipFiles, FileClipsReadTheirSamplesOnDemandAndAgainAfterARelease) {
     EXPECT_EQ(made->data(), tone);
 }
 
+// Without a device a long clip's file is never read: the null backend plays
+// it by the clock alone, so a headless run or the solver does not notice the
+// file is gone.
+TEST_F(AudioClipFiles, ALongClipOnTheNullBackendNeverReadsItsFile) {
+    Time::UseClock(std::make_shared<SimulatedClock>());
+    const fs::path file = dir_ / "music.wav";
+    WriteFile(file, Wav16(Tone(441, AudioClip::kStreamSeconds + 1, 0.5, 2, 8000), 2, 8000));
+    std::string error;
+    auto clip = AudioClip::LoadFile(file, &error);
+    ASSERT_TRUE(clip) << error;
+    ASSERT_TRUE(clip->streams());
+    fs::remove(file);
+    Log::ClearBuffer();
+    AudioSource* source = World::Get().CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->Play();
+    for (int i = 0; i < 60; ++i) Engine::Get().RunFrame();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_GT(source->time(), 0.5f);
+    EXPECT_TRUE(Log::Buffer().empty()) << Log::Buffer().front().text;
+}
+
 TEST(AudioClipGenerated, EveryGameSoundFromTheGeneratorLoads) {
     const fs::path root = ZARNEL_GENERATED_DIR;
     for (const char* name : {"fling", "bounce", "death", "win", "wave", "mainMusic"}) {
@@ -316,6 +339,8 @@ TEST(AudioClipGenerated, EveryGameSoundFromTheGeneratorLoads) {
         ASSERT_TRUE(clip) << name << ": " << error;
         EXPECT_EQ(clip->name, name);
         EXPECT_GT(clip->length(), 0.01f) << name;
+        // The music streams on a device; every sound, played by many voices at once, stays whole.
+        EXPECT_EQ(clip->streams(), std::string(name) == "mainMusic") << name << ", " << clip->length() << " s";
     }
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
@@ -136,39 +137,55 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(AudioWaveCapture, TheDevicePlaysTheClipAtItsVolumeAndPitch) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child process re-runs this test from its start; it finds the
-    // parent's folder in the environment it inherited.
-    const char* inherited = std::getenv("ZARNEL_AUDIO_CAPTURE_DIR");
-    fs::path dir;
-    if (inherited) {
-        dir = inherited;
-    } else {
-        std::string t = (fs::temp_directory_path() / "zarnel-capture-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(t.data()));
-        dir = t;
+// The folder a test shares with the process it plays in, and the wave
+// driver's configuration in the environment that process inherits.
+class AudioWaveCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The child process re-runs the test from its start; it finds the
+        // parent's folder in the environment it inherited.
+        if (const char* inherited = std::getenv("ZARNEL_AUDIO_CAPTURE_DIR")) {
+            dir = inherited;
+        } else {
+            std::string t = (fs::temp_directory_path() / "zarnel-capture-XXXXXX").string();
+            ASSERT_TRUE(mkdtemp(t.data()));
+            dir = t;
+            owner_ = true;
+        }
+        capture = dir / "capture.wav";
+        shared_.emplace("ZARNEL_AUDIO_CAPTURE_DIR", dir.c_str());
+        // One literal, not `std::string(ZARNEL_SOURCE_DIR) + "/tests/…"`: GCC 12 in
+        // Release warns that the temporary's append copies past its 32 bytes
+        // (-Warray-bounds), not seeing that a string that long is on the heap
+        // (GCC bug 105329).
+        const std::string conf = ZARNEL_SOURCE_DIR "/tests/content/alsoft/wave.conf";
+        config_.emplace("ALSOFT_CONF", conf.c_str());
+        output_.emplace("ZARNEL_ALSOFT_WAVE_FILE", capture.c_str());
+        drivers_.emplace("ALSOFT_DRIVERS", nullptr);  // it would win over the config's driver
+        std::error_code ec;
+        fs::remove(capture, ec);
     }
-    ScopedEnv shared("ZARNEL_AUDIO_CAPTURE_DIR", dir.c_str());
-    const fs::path tone = dir / "tone.wav";
-    const fs::path capture = dir / "capture.wav";
-    WriteFile(tone, Wav16(Tone(kToneHz, kToneSeconds, kToneAmplitude, 2), 2, 44100));
-    // One literal, not `std::string(ZARNEL_SOURCE_DIR) + "/tests/…"`: GCC 12 in
-    // Release warns that the temporary's append copies past its 32 bytes
-    // (-Warray-bounds), not seeing that a string that long is on the heap
-    // (GCC bug 105329).
-    const std::string conf = ZARNEL_SOURCE_DIR "/tests/content/alsoft/wave.conf";
-    ScopedEnv config("ALSOFT_CONF", conf.c_str());
-    ScopedEnv output("ZARNEL_ALSOFT_WAVE_FILE", capture.c_str());
-    ScopedEnv drivers("ALSOFT_DRIVERS", nullptr);  // it would win over the config's driver
+    void TearDown() override {
+        std::error_code ec;
+        if (owner_) fs::remove_all(dir, ec);
+    }
 
-    std::error_code ec;
-    fs::remove(capture, ec);
+    fs::path dir;
+    fs::path capture;
+
+private:
+    bool owner_ = false;
+    std::optional<ScopedEnv> shared_, config_, output_, drivers_;
+};
+
+TEST_F(AudioWaveCapture, TheDevicePlaysTheClipAtItsVolumeAndPitch) {
+    const fs::path tone = dir / "tone.wav";
+    WriteFile(tone, Wav16(Tone(kToneHz, kToneSeconds, kToneAmplitude, 2), 2, 44100));
     EXPECT_EXIT(PlayThroughTheDevice(tone), ::testing::ExitedWithCode(0), "");
 
     std::string error;
     std::optional<Capture> c = ReadFloatWav(capture, error);
-    if (!c) fs::remove_all(dir, ec);
     ASSERT_TRUE(c) << capture << ": " << error;
     ASSERT_EQ(c->channels, 2);
     ASSERT_EQ(c->rate, 44100);
@@ -198,7 +215,108 @@ TEST(AudioWaveCapture, TheDevicePlaysTheClipAtItsVolumeAndPitch) {
     EXPECT_NEAR(rightPeak, peak, 0.02) << "a stereo clip keeps both channels";
     EXPECT_NEAR(seconds, kToneSeconds / kPitch, 0.02) << "pitch did not reach the output";
     EXPECT_NEAR(rises / seconds, kToneHz * kPitch, kToneHz * kPitch * 0.03);
-    fs::remove_all(dir, ec);
+}
+
+// A clip long enough to stream: noise, so a stretch of it matches the file
+// in one place only. Stereo at the device's rate, so the device copies its
+// samples through unchanged.
+constexpr int kStreamRate = 44100;
+constexpr double kStreamSeconds = 6.0;
+// Seconds of the clip's end played before it loops, and of its start after:
+// longer in all than the device's queue, so the stream refills on the way.
+constexpr float kBeforeWrap = 1.f;
+constexpr float kAfterWrap = 0.25f;
+
+std::vector<std::int16_t> Noise(std::size_t samples) {
+    std::vector<std::int16_t> out(samples);
+    std::uint32_t x = 12345;
+    for (std::int16_t& s : out) {
+        x = x * 1664525u + 1013904223u;
+        s = static_cast<std::int16_t>(static_cast<int>(x >> 16) / 3 - 10922);  // about a third of full scale
+    }
+    return out;
+}
+
+// Runs in the child process: plays the end of the looping clip into its start.
+[[noreturn]] void PlayAcrossTheLoop(const fs::path& music) {
+    Time::UseClock(std::make_shared<SimulatedClock>());
+    std::string error;
+    std::unique_ptr<Audio> device = Audio::CreateOpenAl(&error);
+    if (!device) {
+        std::fprintf(stderr, "no device: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    Audio::Use(std::move(device));
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(music, &error);
+    if (!clip || !clip->streams()) {
+        std::fprintf(stderr, "music: %s\n", clip ? "does not stream" : error.c_str());
+        std::_Exit(3);
+    }
+    AudioSource* source = World::Get().CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->Play();
+    source->SetTime(clip->length() - kBeforeWrap);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool wrapped = false;
+    while (!wrapped || source->time() < kAfterWrap) {
+        if (std::chrono::steady_clock::now() > limit || !source->isPlaying()) {
+            std::fprintf(stderr, "the loop never came round (time %g)\n", source->time());
+            std::_Exit(4);
+        }
+        wrapped = wrapped || source->time() < kAfterWrap;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Engine::Get().RunFrame();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last period reaches the file
+    Audio::Use(nullptr);
+    std::_Exit(0);
+}
+
+TEST_F(AudioWaveCapture, AStreamedLoopPlaysTheFilesStartRightAfterItsEnd) {
+    const auto frames = static_cast<std::size_t>(kStreamSeconds * kStreamRate);
+    const std::vector<std::int16_t> music = Noise(frames * 2);
+    WriteFile(dir / "music.wav", Wav16(music, 2, kStreamRate));
+    EXPECT_EXIT(PlayAcrossTheLoop(dir / "music.wav"), ::testing::ExitedWithCode(0), "");
+
+    std::string error;
+    std::optional<Capture> c = ReadFloatWav(capture, error);
+    ASSERT_TRUE(c) << capture << ": " << error;
+    ASSERT_EQ(c->channels, 2);
+    ASSERT_EQ(c->rate, kStreamRate);
+    const std::size_t captured = c->samples.size() / 2;
+    auto expected = [&](std::size_t frame, int channel) {
+        return static_cast<float>(music[(frame % frames) * 2 + static_cast<std::size_t>(channel)]) / 32768.f;
+    };
+    auto matches = [&](std::size_t at, std::size_t frame) {
+        return std::abs(c->samples[at * 2] - expected(frame, 0)) < 1e-4f &&
+               std::abs(c->samples[at * 2 + 1] - expected(frame, 1)) < 1e-4f;
+    };
+
+    // Where the capture holds the clip a little after the seek (past the
+    // device's fade-in of a source that starts).
+    const auto seekFrame = frames - static_cast<std::size_t>(kBeforeWrap * kStreamRate);
+    const std::size_t probe = seekFrame + 2048;
+    std::size_t at = captured;
+    for (std::size_t i = 0; i + 256 < captured && at == captured; ++i) {
+        std::size_t k = 0;
+        while (k < 256 && matches(i + k, probe + k)) ++k;
+        if (k == 256) at = i;
+    }
+    ASSERT_LT(at, captured) << "the clip's end is not in the capture";
+    // Every frame from there to 0.2 s past the loop's wrap is the file's,
+    // in order: no gap, no repeat, nothing else at the seam or where a
+    // block was queued.
+    const std::size_t through = frames + static_cast<std::size_t>(0.2 * kStreamRate) - probe;
+    ASSERT_LT(at + through, captured) << "the capture ends before the loop came round";
+    std::size_t bad = 0, firstBad = through;
+    for (std::size_t i = 0; i < through; ++i)
+        if (!matches(at + i, probe + i)) {
+            ++bad;
+            firstBad = std::min(firstBad, i);
+        }
+    EXPECT_EQ(bad, 0u) << "first wrong frame " << firstBad << " frames after the probe, "
+                       << static_cast<long>(probe + firstBad) - static_cast<long>(frames) << " from the wrap";
 }
 
 }  // namespace
