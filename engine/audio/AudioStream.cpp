@@ -25,8 +25,15 @@ bool AudioStream::Open(const AudioClip& clip, std::string* why) {
     std::uintmax_t offset = 0;
     std::string fault;
     if (!clip.LocateSamples(&offset, &fault)) return Fail(why, clip.file_.string() + ": " + fault);
-    const int fd = ::open(clip.file_.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO put in the file's place since it was checked must
+    // not hang the frame; whatever was opened must be that regular file.
+    const int fd = ::open(clip.file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return Fail(why, "cannot read " + clip.file_.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) != clip.fileBytes_) {
+        ::close(fd);
+        return Fail(why, clip.file_.string() + ": the file changed since the clip was loaded");
+    }
     fd_ = fd;
     file_ = clip.file_;
     fileBytes_ = clip.fileBytes_;
