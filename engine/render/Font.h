@@ -14,10 +14,10 @@
 // CPU only: measuring works headless; the GL backend uploads the atlas
 // texture when it changes. Main thread only.
 //
-// Atlases are a cache under a budget (AtlasBudget): every scale effect and
-// zoom draws text at sizes of its own, and an atlas kept for each would
-// hold its pixels, the backend's copy of them and the font opened at that
-// size for the rest of the run. Trim, at the start of each frame before
+// Atlases are a cache under a budget (AtlasBudget): every screen has sizes
+// of its own and a text under a scale effect or zoom passes through more,
+// and an atlas kept for each would hold its pixels, the backend's copy of
+// them and the font opened at that size for the rest of the run. Trim, at the start of each frame before
 // anything is drawn, releases the atlases drawn from least recently while
 // more than the budget's atlases or bytes are live; one drawn from in this
 // frame or the one before is never released. A drawer that asks Atlas() on

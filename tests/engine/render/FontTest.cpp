@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Text.h"
 
 using engine::DecodeUtf8;
@@ -152,6 +153,21 @@ TEST_F(FontTest, TrimReleasesTheLeastRecentlyDrawnOverTheBudget) {
     EXPECT_EQ(own->Trim(), 3u) << "13, 14 and 15 four frames undrawn; 10 three";
     EXPECT_EQ(own->AtlasCount(), 1u);
     EXPECT_EQ(own->AtlasBytes(), own->Atlas(10).Bytes());
+}
+
+// A headless run releases atlases too: the null backend, which holds no
+// copies, still takes the ids of their textures, so the list of destroyed
+// textures does not grow with every release.
+TEST_F(FontTest, TheNullBackendTakesTheIdsOfReleasedAtlasTextures) {
+    std::string error;
+    std::unique_ptr<Font> own = Font::Open(font->family(), &error);
+    ASSERT_TRUE(own) << error;
+    own->SetBudget({0, 0, 2});
+    own->Atlas(20);
+    own->Trim();
+    ASSERT_EQ(own->Trim(), 1u);
+    engine::Renderer::Get().Render({}, engine::DrawList());
+    EXPECT_TRUE(engine::Texture::TakeReleased().empty());
 }
 
 // DrawText lays out glyph quads on the baseline with the pen returned for
