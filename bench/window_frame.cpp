@@ -23,7 +23,8 @@
 // --pack plays every level of PULSATING by its replay in one session and
 // window, each level reached by the win of the one before (as a player plays
 // on, Session::PlayOnLoad), and prints the peak RSS of the whole run against
-// bench_floor_gl's (beside this executable) at the same size. Goal: ≤ 1.6 ×
+// bench_floor_gl's (beside this executable) at the same size, and the glyph
+// atlases live at its end. Goal: ≤ 1.6 ×
 // the floor at 1080 × 1920. Exit status 3 when it is missed.
 #include <sys/resource.h>
 
@@ -45,6 +46,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Font.h"
 #include "engine/replay/Replay.h"
 #include "game/level/LevelController.h"
 
@@ -222,6 +224,9 @@ int Pack(int width, int height) {
                 static_cast<long long>(frames), width, height);
     std::printf("        peak RSS %.1f MiB, floor %.1f MiB: %.2fx (goal 1.6x)\n", game / 1024.0, floor / 1024.0,
                 floor > 0 ? static_cast<double>(game) / static_cast<double>(floor) : 0.0);
+    if (const engine::Font* font = engine::Font::Default())
+        std::printf("        %zu glyph atlases live at the end (%.2f MiB of pixels)\n", font->AtlasCount(),
+                    static_cast<double>(font->AtlasBytes()) / (1024.0 * 1024.0));
     if (won < chain.size() || floor <= 0) return 1;
     return static_cast<double>(game) <= 1.6 * static_cast<double>(floor) ? 0 : 3;
 }

@@ -17,6 +17,9 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPadding = 1;  // texels between glyphs, so linear filtering never bleeds
 
+Font* g_default = nullptr;     // Default()'s font once made (it lives to the exit)
+std::uint64_t g_releases = 0;  // atlases released by every font
+
 bool EnsureTtf() {
     if (TTF_WasInit() > 0) return true;
     if (TTF_Init() != 0) {
@@ -148,21 +151,62 @@ Font* Font::Default() {
         std::unique_ptr<Font> f = Open("Inter", &error);
         if (!f) f = Open("DejaVu Sans", &error);
         if (!f) Log::EngineError("No font for text: neither Inter (fonts-inter) nor DejaVu Sans is installed");
+        g_default = f.get();
         return f;
     }();
     return font.get();
 }
 
+void Font::TrimDefault() {
+    if (g_default) g_default->Trim();
+}
+
+std::uint64_t Font::Releases() { return g_releases; }
+
+void Font::SetBudget(const AtlasBudget& budget) {
+    budget_ = budget;
+    budget_.idleFrames = std::max<std::uint64_t>(budget_.idleFrames, 2);
+}
+
+std::size_t Font::AtlasBytes() const {
+    std::size_t bytes = 0;
+    for (const Entry& e : atlases_) bytes += e.atlas->Bytes();
+    return bytes;
+}
+
+std::size_t Font::Trim() {
+    ++frame_;
+    std::size_t released = 0;
+    for (;;) {
+        if (atlases_.size() <= budget_.atlases && AtlasBytes() <= budget_.bytes) break;
+        // The least recently drawn of those idle long enough.
+        auto oldest = atlases_.end();
+        for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
+            if (frame_ - it->atlas->lastDrawn_ >= budget_.idleFrames &&
+                (oldest == atlases_.end() || it->atlas->lastDrawn_ < oldest->atlas->lastDrawn_))
+                oldest = it;
+        if (oldest == atlases_.end()) break;
+        atlases_.erase(oldest);
+        ++released;
+        ++g_releases;
+    }
+    return released;
+}
+
 GlyphAtlas& Font::Atlas(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     for (Entry& e : atlases_)
-        if (e.size == pixelSize && e.bold == bold) return *e.atlas;
+        if (e.size == pixelSize && e.bold == bold) {
+            e.atlas->lastDrawn_ = frame_;
+            return *e.atlas;
+        }
     TTF_Font* ttf = EnsureTtf() ? OpenAt(file(bold), pixelSize) : nullptr;
     if (ttf) {
         TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
         TTF_SetFontKerning(ttf, 1);
     }
     atlases_.push_back({pixelSize, bold, std::unique_ptr<GlyphAtlas>(new GlyphAtlas(*this, ttf, pixelSize))});
+    atlases_.back().atlas->lastDrawn_ = frame_;
     return *atlases_.back().atlas;
 }
 
@@ -217,6 +261,13 @@ GlyphAtlas::GlyphAtlas(Font& font, TTF_Font* primary, int pixelSize)
         descent_ = -0.2f * static_cast<float>(pixelSize);
         lineHeight_ = 1.2f * static_cast<float>(pixelSize);
     }
+}
+
+void GlyphAtlas::MarkDrawn() { lastDrawn_ = font_.frame_; }
+
+std::size_t GlyphAtlas::Bytes() const {
+    return static_cast<std::size_t>(texture_.width()) * static_cast<std::size_t>(texture_.height()) *
+           static_cast<std::size_t>(texture_.BytesPerPixel());
 }
 
 GlyphAtlas::~GlyphAtlas() {

@@ -13,6 +13,19 @@
 // pixel size, and an open file per size would grow without end.
 // CPU only: measuring works headless; the GL backend uploads the atlas
 // texture when it changes. Main thread only.
+//
+// Atlases are a cache under a budget (AtlasBudget): every screen has sizes
+// of its own and a text under a scale effect or zoom passes through more,
+// and an atlas kept for each would hold its pixels, the backend's copy of
+// them and the font opened at that size for the rest of the run. Trim, at the start of each frame before
+// anything is drawn, releases the atlases drawn from least recently while
+// more than the budget's atlases or bytes are live; one drawn from in this
+// frame or the one before is never released. A drawer that asks Atlas() on
+// every draw marks it drawn by asking; one that keeps a GlyphAtlas* or its
+// texture across frames calls MarkDrawn() when it draws and lays out again
+// once Font::Releases() has moved past the count it laid out under.
+#include <cstddef>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -51,6 +64,10 @@ public:
     float Kerning(char32_t left, char32_t right);
     Texture& texture() { return texture_; }
     const Texture& texture() const { return texture_; }
+    // Kept by the next Trim: drawn from in the current frame.
+    void MarkDrawn();
+    // Bytes of its CPU pixels (the backend holds as many again).
+    std::size_t Bytes() const;
 
 private:
     friend class Font;
@@ -67,6 +84,14 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     bool fullReported_ = false;
+    std::uint64_t lastDrawn_ = 0;  // the font's frame of its last draw
+};
+
+// What a font keeps of atlases not drawn from lately.
+struct AtlasBudget {
+    std::size_t atlases = 8;       // live atlases, beyond which idle ones go
+    std::size_t bytes = 2u << 20;  // CPU pixels of all live atlases, likewise
+    std::uint64_t idleFrames = 2;  // frames without a draw before one may go (at least 2)
 };
 
 class Font {
@@ -83,10 +108,26 @@ public:
 
     const std::string& family() const { return family_; }
     const std::string& file(bool bold) const { return bold ? boldFile_ : regularFile_; }
-    // The atlas at an em of `pixelSize` pixels (clamped to 4..512).
+    // The atlas at an em of `pixelSize` pixels (clamped to 4..512), marked
+    // drawn. Valid until the next Trim.
     GlyphAtlas& Atlas(int pixelSize, bool bold = false);
-    // How many atlases this font holds (one per pixel size and weight drawn).
+    // How many atlases this font holds (one per pixel size and weight drawn
+    // lately) and their CPU pixels.
     std::size_t AtlasCount() const { return atlases_.size(); }
+    std::size_t AtlasBytes() const;
+
+    // Starts a new frame: releases idle atlases over the budget, least
+    // recently drawn first (their pixels, the backend's texture on its next
+    // frame, the fonts opened at their size; the file bytes stay). Returns
+    // how many went. Call it where no draw list refers to an atlas texture.
+    std::size_t Trim();
+    // Trim of the default font, when one was ever opened (the frame's start).
+    static void TrimDefault();
+    const AtlasBudget& budget() const { return budget_; }
+    void SetBudget(const AtlasBudget& budget);
+    // Atlases released by every font so far: a holder of an atlas or its
+    // texture that laid out under a smaller count lays out again.
+    static std::uint64_t Releases();
 
     // The installed font file fontconfig picks for a code point, or "".
     static std::string FileWithCodepoint(char32_t codepoint);
@@ -107,6 +148,8 @@ private:
         std::unique_ptr<GlyphAtlas> atlas;
     };
     std::vector<Entry> atlases_;
+    AtlasBudget budget_;
+    std::uint64_t frame_ = 0;
 };
 
 // Decodes one UTF-8 code point at `i` and moves past it; a malformed

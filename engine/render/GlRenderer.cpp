@@ -193,6 +193,7 @@ public:
             for (const DrawCommand& cmd : list.commands()) Draw(list, cmd);
             stats_.vertices = static_cast<int>(list.vertices().size());
         }
+        stats_.textures = static_cast<int>(textures_.size());
         fences_[region_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/RendererComponent.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ void RenderSystem::Render() {
     const int width = Screen::width(), height = Screen::height();
     Camera* camera = Camera::main();
     list_.Clear();
+    // Nothing refers to an atlas texture now: the last list is cleared and
+    // the backend frees the textures of released atlases in this Render.
+    Font::TrimDefault();
     RenderContext ctx{list_, camera, camera ? camera->PixelsPerUnit() : 1.f, Time::deltaTime(), Time::time()};
 
     items_.clear();

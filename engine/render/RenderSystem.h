@@ -8,6 +8,8 @@
 // overlays (the UI) in their order over a pixel view of the drawable (origin
 // bottom-left, y up; an overlay may SetView its own matrix), and the list
 // goes to Renderer::Get(). The app presents (Window::Swap) after the frame.
+// Before anything is drawn, the default font trims its glyph atlases to
+// their budget (Font.h).
 // Without a main camera only the overlays draw, over black.
 //
 // Overlays are either this system's own (AddOverlay) or process-wide

@@ -2,6 +2,7 @@
 
 #include "engine/core/SessionState.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -9,6 +10,9 @@ namespace {
 class NullRenderer final : public Renderer {
 public:
     void Render(const FrameTarget&, const DrawList& list) override {
+        // No copies to free: the ids of destroyed textures (every atlas the
+        // font's budget releases) are dropped, so the list never grows.
+        Texture::TakeReleased();
         stats_ = {};
         stats_.drawCalls = static_cast<int>(list.commands().size());
         stats_.vertices = static_cast<int>(list.vertices().size());

@@ -35,6 +35,8 @@ struct RenderStats {
     int programChanges = 0;
     int textureUploads = 0;
     int vertices = 0;
+    // Textures the backend holds a copy of after the frame (its own white not counted).
+    int textures = 0;
     // Seconds this frame's Render waited for the GPU to finish an older
     // frame (the cap on frames in flight).
     double gpuWaitSeconds = 0.0;

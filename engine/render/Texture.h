@@ -36,7 +36,7 @@ public:
     std::uint32_t version() const { return version_; }
 
     // Ids of textures destroyed since the last call; the backend frees their
-    // GPU copies. Cleared by the call.
+    // GPU copies (the null backend drops them). Cleared by the call.
     static std::vector<std::uint32_t> TakeReleased();
 
 private:

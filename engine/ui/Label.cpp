@@ -39,7 +39,7 @@ void Label::EnsureLayout(float pixelScale) {
     const RectTransform* rt = rectTransform();
     const UiRect rect = rt ? rt->rect() : UiRect{};
     const RichTextSettings s = Settings(pixelScale);
-    if (laidOut_ && laidText_ == text && laidSettings_ == s && laidRect_ == rect) return;
+    if (laidOut_ && laidText_ == text && laidSettings_ == s && laidRect_ == rect && layout_.Current()) return;
     laidText_.assign(text);
     laidSettings_ = s;
     laidRect_ = rect;
@@ -87,6 +87,7 @@ void Label::Populate(UiDrawContext& ctx) {
     Color base = DrawColor();
     base.a *= ctx.alpha;
     if (base.a <= 0.f) return;
+    layout_.MarkDrawn();
     const glm::mat4 model = transform().localToWorldMatrix();
     const glm::vec4 shape(kShapeGlyph, 0.f, 0.f, 0.f);
     const Material& material = drawMaterial();

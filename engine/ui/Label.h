@@ -7,7 +7,8 @@
 // `alignment` places each line across the rect, `verticalAlignment` the
 // block of lines; with `wrap` lines break at the rect's width. The text is
 // laid out again only when something it depends on changed (text, style,
-// rect, canvas scale); `text` is a plain field, so `label.text = "…"` works.
+// rect, canvas scale, an atlas released by the font's budget); `text` is a
+// plain field, so `label.text = "…"` works.
 // `alpha` is the colour's alpha (what the skip button's fades tween).
 //
 // Links: FindIntersectingLink(screen point, drawable pixels) gives the index

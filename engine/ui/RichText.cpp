@@ -158,6 +158,7 @@ void RichTextLayout::Parse(std::string_view text, const RichTextSettings& s) {
 
 void RichTextLayout::Shape(const RichTextSettings& s) {
     Font* font = Font::Default();
+    shapedUnder_ = Font::Releases();
     metrics_.resize(styles_.size());
     for (std::size_t i = 0; i < styles_.size(); ++i) {
         const Style& st = styles_[i];
@@ -303,6 +304,13 @@ glm::vec2 RichTextLayout::Measure(std::string_view text, const RichTextSettings&
     Break(settings.wrap, width);
     Place(settings, {{0.f, 0.f}, {width, 0.f}});
     return {widest, size_.y};
+}
+
+bool RichTextLayout::Current() const { return shapedUnder_ == Font::Releases(); }
+
+void RichTextLayout::MarkDrawn() const {
+    for (const Metrics& m : metrics_)
+        if (m.atlas) m.atlas->MarkDrawn();
 }
 
 int RichTextLayout::LinkAt(glm::vec2 local) const {

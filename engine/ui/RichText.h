@@ -18,6 +18,10 @@
 // so "CONFIRM ? " is wider than "CONFIRM ?" and centres accordingly.
 // Storage is kept between builds: laying out the same amount of text again
 // allocates nothing.
+// The glyphs point into the font's atlases, which a frame's Trim may
+// release (Font.h): a layout is drawn only while Current(), and its drawer
+// calls MarkDrawn() each frame it draws so its atlases stay.
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -85,6 +89,11 @@ public:
     glm::vec2 size() const { return size_; }
     // The link whose glyph box holds a local point; -1 for none.
     int LinkAt(glm::vec2 local) const;
+    // False once an atlas may have been released since the last Build or
+    // Measure: the glyphs' textures may be gone, build again before drawing.
+    bool Current() const;
+    // Marks the atlases of the last Build drawn from this frame (only while Current()).
+    void MarkDrawn() const;
 
 private:
     struct Style {
@@ -115,6 +124,7 @@ private:
     std::vector<Color> colorStack_;
     std::vector<int> linkStack_;
     glm::vec2 size_{0.f};
+    std::uint64_t shapedUnder_ = 0;  // Font::Releases() when last shaped
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ LiveCounts LiveCounts::Take() {
     c.rssKib = ResidentKib();
     c.heapKib = std::llround(engine::StartupTimeline::HeapInUseMiB() * 1024.0);
     if (engine::Font* font = engine::Font::Default()) c.atlases = static_cast<std::int64_t>(font->AtlasCount());
+    c.atlasReleases = static_cast<std::int64_t>(engine::Font::Releases());
     c.logEntries = static_cast<std::int64_t>(engine::Log::Buffer().size());
     return c;
 }
@@ -166,6 +167,8 @@ std::string LiveCounts::ToString() const {
     out += std::to_string(heapKib);
     out += " atlases=";
     out += std::to_string(atlases);
+    out += " atlas_releases=";
+    out += std::to_string(atlasReleases);
     out += " log=";
     out += std::to_string(logEntries);
     return out;

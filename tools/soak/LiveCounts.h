@@ -24,11 +24,13 @@ struct LiveCounts {
     std::int64_t fontFiles = 0;
     std::int64_t rssKib = 0;  // not compared: it is checked against a limit
     // Reported, not compared: every library's heap in use (the driver's
-    // too), the default font's glyph atlases and the log's buffered entries
-    // (capped), to tell a cache that grows from the allocator's own growth
-    // when the memory creeps.
+    // too), the default font's glyph atlases (live ones, under the font's
+    // budget, and how many the budget has released so far, which tells a
+    // budget that churns) and the log's buffered entries (capped), to tell a
+    // cache that grows from the allocator's own growth when the memory creeps.
     std::int64_t heapKib = 0;
     std::int64_t atlases = 0;
+    std::int64_t atlasReleases = 0;
     std::int64_t logEntries = 0;
 
     // The counts of the current session and process.

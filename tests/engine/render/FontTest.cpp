@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Text.h"
 
 using engine::DecodeUtf8;
@@ -117,6 +120,54 @@ TEST_F(FontTest, EverySizeReadsTheFontFromMemoryWithNoFileOpen) {
     GlyphAtlas& big = font->Atlas(96);
     GlyphAtlas& small = font->Atlas(48);
     EXPECT_NEAR(engine::MeasureText(big, "Level"), 2.f * engine::MeasureText(small, "Level"), 4.f);
+}
+
+// Trim lets the least recently drawn atlases go while the budget is passed,
+// never one drawn in the frame it ends or the one before; an atlas asked
+// for again is made afresh and draws as before.
+TEST_F(FontTest, TrimReleasesTheLeastRecentlyDrawnOverTheBudget) {
+    std::string error;
+    std::unique_ptr<Font> own = Font::Open(font->family(), &error);
+    ASSERT_TRUE(own) << error;
+    own->SetBudget({2, SIZE_MAX, 2});
+    const std::uint64_t releasesBefore = Font::Releases();
+    const engine::Glyph w = own->Atlas(10).Get(U'W');
+    own->Atlas(11);
+    EXPECT_EQ(own->Trim(), 0u) << "both drawn in the frame before";
+    own->Atlas(12);
+    own->Atlas(10);
+    EXPECT_EQ(own->Trim(), 1u) << "three live: 11 has gone two frames undrawn";
+    EXPECT_EQ(own->AtlasCount(), 2u);
+    for (int size : {13, 14, 15}) own->Atlas(size).MarkDrawn();
+    EXPECT_EQ(own->Trim(), 2u) << "10 and 12 go; over the budget still, but the rest were drawn last frame";
+    EXPECT_EQ(own->AtlasCount(), 3u);
+    EXPECT_EQ(Font::Releases(), releasesBefore + 3);
+    const engine::Glyph again = own->Atlas(10).Get(U'W');
+    EXPECT_EQ(again.size, w.size);
+    EXPECT_EQ(again.offset, w.offset);
+    EXPECT_EQ(again.advance, w.advance);
+
+    // A byte budget of one atlas's pixels, with the frame count to wait longer.
+    own->SetBudget({SIZE_MAX, own->Atlas(10).Bytes(), 4});
+    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(own->Trim(), 0u) << "frame " << frame << ": not idle long enough";
+    EXPECT_EQ(own->Trim(), 3u) << "13, 14 and 15 four frames undrawn; 10 three";
+    EXPECT_EQ(own->AtlasCount(), 1u);
+    EXPECT_EQ(own->AtlasBytes(), own->Atlas(10).Bytes());
+}
+
+// A headless run releases atlases too: the null backend, which holds no
+// copies, still takes the ids of their textures, so the list of destroyed
+// textures does not grow with every release.
+TEST_F(FontTest, TheNullBackendTakesTheIdsOfReleasedAtlasTextures) {
+    std::string error;
+    std::unique_ptr<Font> own = Font::Open(font->family(), &error);
+    ASSERT_TRUE(own) << error;
+    own->SetBudget({0, 0, 2});
+    own->Atlas(20);
+    own->Trim();
+    ASSERT_EQ(own->Trim(), 1u);
+    engine::Renderer::Get().Render({}, engine::DrawList());
+    EXPECT_TRUE(engine::Texture::TakeReleased().empty());
 }
 
 // DrawText lays out glyph quads on the baseline with the pen returned for

@@ -19,6 +19,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Window.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/ScopedAtlasBudget.h"
 
 using engine::Color;
 using Image = engine::RgbaImage;
@@ -166,6 +167,43 @@ TEST_F(GlRenderTest, TextDrawsGlyphs) {
         for (int x = lo.x; x < hi.x; ++x) lit += img.Pixel(x, y).r > 200;
     EXPECT_GT(lit, 60) << "the letters' strokes";
     EXPECT_TRUE(Near(img, PixelOf({0.f, 3.f, 0.f}), 0, 0, 0)) << "nothing far from the label";
+}
+
+// An atlas the font's budget releases takes its GL texture with it on the
+// next frame; the same text asked for again is rasterised afresh and draws
+// the very same pixels.
+TEST_F(GlRenderTest, AReleasedAtlasFreesItsTextureAndDrawsTheSameWhenMadeAgain) {
+    engine::Font* font = engine::Font::Default();
+    if (!font) GTEST_SKIP() << "no font installed";
+    const enginetest::ScopedAtlasBudget none(*font, enginetest::ScopedAtlasBudget::kNone);
+    MakeCamera(5.f)->backgroundColor = Color(0.f, 0.f, 0.2f);
+    engine::GameObject* go = World::Get().CreateGameObject("label");
+    auto* text = go->AddComponent<engine::TextRenderer>();
+    text->text = "Ag 7\u2022";
+    text->fontSize = 1.5f;
+    auto frame = [&](bool shown, const char* name) {
+        go->SetActive(shown);
+        return RenderAndSave(name);
+    };
+    auto textures = [] { return engine::Renderer::Get().LastFrameStats().textures; };
+    frame(false, "render-atlas-none.png");
+    frame(false, "render-atlas-none.png");
+    ASSERT_EQ(font->AtlasCount(), 0u);
+    EXPECT_EQ(textures(), 0);
+    const Image before = frame(true, "render-atlas-before.png");
+    EXPECT_EQ(textures(), 1) << "the text's atlas";
+    frame(false, "render-atlas-none.png");
+    EXPECT_EQ(textures(), 1) << "undrawn one frame: kept";
+    frame(false, "render-atlas-none.png");
+    EXPECT_EQ(font->AtlasCount(), 0u);
+    EXPECT_EQ(textures(), 0) << "released, and its GL texture with it";
+    const Image after = frame(true, "render-atlas-after.png");
+    EXPECT_EQ(textures(), 1);
+    EXPECT_GT(engine::Renderer::Get().LastFrameStats().textureUploads, 0);
+    int lit = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); i += 4) lit += before.rgba[i] > 128;
+    EXPECT_GT(lit, 50) << "the text drew";
+    EXPECT_TRUE(before.rgba == after.rgba) << "the same pixels from the rebuilt atlas";
 }
 
 // Every shipped shader compiles and links on a real driver: a broken file

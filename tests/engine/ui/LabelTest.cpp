@@ -1,10 +1,13 @@
 // Rich-text labels: tags, wrapping, kept spaces, fallback symbols, links.
 #include <string>
+#include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Label.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/ScopedAtlasBudget.h"
 
 using engine::Label;
 using engine::RichGlyph;
@@ -156,6 +159,43 @@ TEST_F(LabelTest, FindsTheLinkUnderAPoint) {
     check({40.f, -300.f}, "moved");
     engine::Screen::SetSize(540, 960);
     check({40.f, -300.f}, "on a half-size screen");
+}
+
+// A label keeps its glyphs' atlas textures from frame to frame. Once the
+// font's budget has released them, its next draw lays out again from fresh
+// atlases: the same quads, and never a texture that is gone (each drawn
+// texture is read here, which AddressSanitizer checks).
+TEST_F(LabelTest, DrawsTheSameAfterItsAtlasesAreReleased) {
+    const enginetest::ScopedAtlasBudget none(*font, enginetest::ScopedAtlasBudget::kNone);
+    Label* label = MakeLabel("Ab<b>c</b> <size=60>d\u2022</size>", {600, 200});
+    engine::RenderSystem rs;
+    // Each vertex's place and atlas texel, and the size of each drawn texture.
+    auto frame = [&rs](bool shown, engine::GameObject& go) {
+        go.SetActive(shown);
+        rs.Render();
+        std::vector<float> drawn;
+        for (const engine::Vertex& v : rs.lastFrame().vertices())
+            drawn.insert(drawn.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y});
+        for (const engine::DrawCommand& cmd : rs.lastFrame().commands())
+            if (cmd.texture)
+                drawn.insert(drawn.end(),
+                             {static_cast<float>(cmd.texture->width()), static_cast<float>(cmd.texture->height())});
+        return drawn;
+    };
+    engine::GameObject& go = label->gameObject();
+    frame(false, go);
+    frame(false, go);
+    ASSERT_EQ(font->AtlasCount(), 0u) << "every atlas two frames undrawn is gone";
+    const auto before = frame(true, go);
+    ASSERT_GE(before.size(), 5u * 4u * 4u) << "five inked glyphs";
+    const std::size_t drawnAtlases = font->AtlasCount();
+    EXPECT_GE(drawnAtlases, 3u) << "regular, bold and the larger size";
+
+    for (int i = 0; i < 2; ++i) frame(false, go);
+    ASSERT_EQ(font->AtlasCount(), 0u);
+    EXPECT_EQ(frame(true, go), before) << "laid out again from fresh atlases";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(true, go), before) << "frame " << i;
+    EXPECT_EQ(font->AtlasCount(), drawnAtlases) << "atlases drawn every frame stay, whatever the budget";
 }
 
 }  // namespace
