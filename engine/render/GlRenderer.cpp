@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -113,12 +114,14 @@ std::string VariantName(const std::string& shader, const Variant& v) {
     return name;
 }
 
-// The bit of a vertex's shape code, as the shader rounds it (codes 0..14);
-// any other code takes no branch of a shape shader, so it shares bit 15,
-// which selects none.
+// The bit of a vertex's shape code, rounded as the shader's int(x + 0.5)
+// does, towards zero (codes 0..14); any other code takes no branch of a
+// shape shader, so it shares bit 15, which selects none.
 std::uint32_t ShapeBit(float code) {
-    const int c = static_cast<int>(code + 0.5f);
-    return c >= 0 && c < 15 ? 1u << c : 1u << 15;
+    const float rounded = std::trunc(code + 0.5f);
+    if (!(rounded >= 0.f && rounded < 15.f)) return 1u << 15;
+    const int c = static_cast<int>(rounded);
+    return 1u << c;
 }
 
 GLuint Compile(GLenum kind, const std::string& body, const std::string& name, const std::string& variant,
