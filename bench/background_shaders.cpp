@@ -13,6 +13,10 @@
 //   BM_Frame_HighDef      shapes, the ball and its trail, the background
 //                         prefab's quad and particles) with each material
 //
+// Each reports process_cpu_ms beside the wall time: the CPU of every thread
+// a frame took (the rasteriser's too), steadier than the wall clock on a
+// machine others share.
+//
 // The quads share one blend state, the same geometry and uniforms; each
 // shader runs with the vertex stage the engine gives it (the background
 // shaders' own, the reference sprite.vert). The reference uses the same
@@ -109,6 +113,14 @@ void main() {
     fragColor = vec4(vec3(n) * v_color.rgb, v_color.a);
 }
 )";
+
+// CPU seconds of every thread of the process (the rasteriser's too): on a
+// machine others share, a steadier figure than the wall clock.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 glm::ivec2 BenchSize() {
     int w = 1080, h = 1920;
@@ -292,6 +304,7 @@ void RunQuad(benchmark::State& state, const ShaderFiles& shader, const char* sho
         pass.Draw(t);
         glFinish();
         if (shot) MaybeShoot(shot);
+        const double cpuBefore = ProcessCpuSeconds();
         for (auto _ : state) {
             t += 1.f / 60.f;
             pass.SetBackground(kTint, kSize, kSeed, 12.f + 0.2f * t);
@@ -299,6 +312,9 @@ void RunQuad(benchmark::State& state, const ShaderFiles& shader, const char* sho
             window->Swap();
             glFinish();
         }
+        if (state.iterations() > 0)
+            state.counters["process_cpu_ms"] =
+                1e3 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     }
     window.reset();
 }
@@ -468,20 +484,14 @@ void RunLevel(benchmark::State& state, bool highDef, const char* shot) {
     scene.Frame();
     if (shot) MaybeShoot(shot);
     scene.Present();
-    // CPU seconds of every thread of the process (the rasteriser's too): on a
-    // machine others share, a steadier figure than the wall clock.
-    auto processCpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-    };
-    const double cpuBefore = processCpu();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         scene.Frame();
         scene.Present();
     }
     if (state.iterations() > 0)
-        state.counters["process_cpu_ms"] = 1e3 * (processCpu() - cpuBefore) / static_cast<double>(state.iterations());
+        state.counters["process_cpu_ms"] =
+            1e3 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     const RenderStats s = Renderer::Get().LastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["vertices"] = s.vertices;

@@ -38,40 +38,68 @@ float cover(float d, float px) {
     return clamp(-d / px, 0.0, 1.0);
 }
 
+// ZARNEL_SHAPES, when the renderer defines it, is the set of shape codes the
+// draw's vertices carry (bit n for code n): only their branches are compiled,
+// since a software renderer runs every branch for every pixel. Undefined, the
+// program draws every shape.
+#ifndef ZARNEL_SHAPES
+#define ZARNEL_SHAPES 0xFFFF
+#endif
+// The shapes measured by distance in local units, and so by pixel size.
+#define ZARNEL_LOCAL_SHAPES 0x5E
+
 void main() {
     int shape = int(v_shape.x + 0.5);
+    float a = 1.0;
+#if (ZARNEL_SHAPES & (ZARNEL_LOCAL_SHAPES | 0x20)) != 0
     vec2 half_ = v_size * 0.5;
     vec2 p = (v_uv - vec2(0.5)) * v_size;
     float radius = min(half_.x, half_.y);
+#endif
+#if (ZARNEL_SHAPES & ZARNEL_LOCAL_SHAPES) != 0
     // The size of a pixel in local units. Taken here, before any branch:
     // GLSL leaves derivatives inside non-uniform control flow undefined.
     vec2 fw = fwidth(p);
     float px = max(0.5 * (fw.x + fw.y), 1e-6);
+#endif
+#if (ZARNEL_SHAPES & 0x100) != 0
     // Across a ribbon v runs 0..1: its change over a pixel.
     float pv = max(fwidth(v_uv.y), 1e-6);
-    float a = 1.0;
-    if (shape == 1) {
-        a = cover(sdBox(p, half_), px);
-    } else if (shape == 2) {
-        a = cover(length(p) - radius, px);
-    } else if (shape == 3) {
+#endif
+#if (ZARNEL_SHAPES & 0x2) != 0
+    if (shape == 1) a = cover(sdBox(p, half_), px);
+#endif
+#if (ZARNEL_SHAPES & 0x4) != 0
+    if (shape == 2) a = cover(length(p) - radius, px);
+#endif
+#if (ZARNEL_SHAPES & 0x8) != 0
+    if (shape == 3) {
         float t = clamp(v_shape.y, 0.0, 1.0) * radius;
         a = cover(abs(length(p) - (radius - 0.5 * t)) - 0.5 * t, px);
-    } else if (shape == 4) {
-        a = cover(sdRoundBox(p, half_, clamp(v_shape.z, 0.0, 1.0) * radius), px);
-    } else if (shape == 5) {
+    }
+#endif
+#if (ZARNEL_SHAPES & 0x10) != 0
+    if (shape == 4) a = cover(sdRoundBox(p, half_, clamp(v_shape.z, 0.0, 1.0) * radius), px);
+#endif
+#if (ZARNEL_SHAPES & 0x20) != 0
+    if (shape == 5) {
         float soft = clamp(v_shape.w, 0.001, 1.0);
         float r = length(p) / max(radius, 1e-6);
         a = 1.0 - smoothstep(1.0 - soft, 1.0, r);
-    } else if (shape == 6) {
+    }
+#endif
+#if (ZARNEL_SHAPES & 0x40) != 0
+    if (shape == 6) {
         float outer = sdRoundBox(p, half_, max(v_shape.z, 0.0));
         a = cover(max(outer, -(outer + max(v_shape.y, 0.0))), px);
-    } else if (shape == 8) {
-        // The ramp lies inside the geometry, which ends at the sides.
-        a = clamp((0.5 - abs(v_uv.y - 0.5)) / pv, 0.0, 1.0);
     }
-#ifdef ZARNEL_TEXTURED
-    else if (shape == 7) {
+#endif
+#if (ZARNEL_SHAPES & 0x100) != 0
+    // The ramp lies inside the geometry, which ends at the sides.
+    if (shape == 8) a = clamp((0.5 - abs(v_uv.y - 0.5)) / pv, 0.0, 1.0);
+#endif
+#if defined(ZARNEL_TEXTURED) && (ZARNEL_SHAPES & 0x80) != 0
+    if (shape == 7) {
         // Glyph uv are atlas texels, so an atlas that grows moves no glyph.
         a = texture(u_texture, v_uv / vec2(textureSize(u_texture, 0))).r;
     }

@@ -12,7 +12,13 @@
 // with a texture bound (glyphs from an atlas) is built a second time with
 // ZARNEL_TEXTURED defined, and only that program samples: a software renderer
 // runs every branch of a fragment shader for every pixel, so a texture read
-// left in the sprite shader would cost every shape's pixels a sampling. No
+// left in the sprite shader would cost every shape's pixels a sampling. For
+// the same reason a batch of a shader that tests ZARNEL_SHAPES (the sprite
+// shader) is drawn in runs of triangles of one shape code, in order, each by
+// a program built with that set of codes defined as a bit mask: a run of
+// rounded bars runs only the rounded box's distance function, where one
+// program for the batch would run all eight for every pixel. The sets a game
+// draws are few, each built on first use and stored in the program cache. No
 // depth buffer: order is the draw list's order. Face culling stays off,
 // because a mirrored object (a turn about y, a negative scale) reverses its
 // triangles' winding.
@@ -21,7 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
@@ -49,6 +57,15 @@ constexpr const char* kTexturedLine = "#define ZARNEL_TEXTURED 1\n";
 constexpr const char* kAttributeLayout = "0 a_position 1 a_uv 2 a_color 3 a_shape 4 a_size";
 constexpr int kFramesInFlight = 2;
 
+// Which program of a shader a draw needs: the one that samples its texture
+// or not, and for a shader built by shape, the set of shape codes (bit n for
+// code n; 0 for every other shader).
+struct Variant {
+    bool textured = false;
+    std::uint32_t shapes = 0;
+    friend bool operator==(const Variant&, const Variant&) = default;
+};
+
 struct ParamUniform {
     std::string name;
     GLint location;
@@ -56,6 +73,7 @@ struct ParamUniform {
 };
 
 struct Program {
+    Variant variant;
     bool tried = false;
     bool failed = false;
     GLuint id = 0;
@@ -74,9 +92,42 @@ struct GpuTexture {
     int width = 0, height = 0;
 };
 
-GLuint Compile(GLenum kind, const std::string& body, const std::string& name, bool textured, std::string& log) {
+// The lines a variant puts in front of both stages' bodies.
+std::string VariantLines(const Variant& v) {
+    std::string lines = v.textured ? kTexturedLine : "";
+    if (v.shapes != 0) {
+        char mask[48];
+        std::snprintf(mask, sizeof mask, "#define ZARNEL_SHAPES 0x%X\n", v.shapes);
+        lines += mask;
+    }
+    return lines;
+}
+
+// The program cache's name of a variant: the shader's name and what differs.
+std::string VariantName(const std::string& shader, const Variant& v) {
+    std::string name = v.textured ? shader + "-textured" : shader;
+    if (v.shapes != 0) {
+        char mask[24];
+        std::snprintf(mask, sizeof mask, "-shapes%X", v.shapes);
+        name += mask;
+    }
+    return name;
+}
+
+// The bit of a vertex's shape code, rounded as the shader's int(x + 0.5)
+// does, towards zero (codes 0..14); any other code takes no branch of a
+// shape shader, so it shares bit 15, which selects none.
+std::uint32_t ShapeBit(float code) {
+    const float rounded = std::trunc(code + 0.5f);
+    if (!(rounded >= 0.f && rounded < 15.f)) return 1u << 15;
+    const int c = static_cast<int>(rounded);
+    return 1u << c;
+}
+
+GLuint Compile(GLenum kind, const std::string& body, const std::string& name, const std::string& variant,
+               std::string& log) {
     GLuint s = glCreateShader(kind);
-    const char* parts[3] = {kVersionLine, textured ? kTexturedLine : "", body.c_str()};
+    const char* parts[3] = {kVersionLine, variant.c_str(), body.c_str()};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = GL_FALSE;
@@ -282,31 +333,38 @@ private:
         indexBase_ = static_cast<std::size_t>(iboRegionBytes_ * region_);
     }
 
-    // The program of shader `id`, the variant that samples a texture when `textured`.
-    Program& ProgramFor(ShaderId id, bool textured) {
-        std::vector<Program>& set = programs_[textured ? 1 : 0];
-        if (set.size() <= id) set.resize(static_cast<std::size_t>(id) + 1);
-        Program& p = set[id];
-        if (!p.tried) Build(id, p, textured);
-        if (p.failed && id != ShaderLibrary::kDefault) return ProgramFor(ShaderLibrary::kDefault, textured);
+    // The program of shader `id` for a draw that samples a texture when
+    // `textured`, its vertices carrying the shape codes `shapes` (0: not
+    // known, the program of every shape).
+    Program& ProgramFor(ShaderId id, bool textured, std::uint32_t shapes) {
+        if (programs_.size() <= id) programs_.resize(static_cast<std::size_t>(id) + 1);
+        const Variant variant{textured, ShaderLibrary::Source(id).byShape ? shapes : 0u};
+        std::vector<Program>& set = programs_[id];
+        auto it = std::find_if(set.begin(), set.end(), [&](const Program& p) { return p.variant == variant; });
+        if (it == set.end()) {
+            set.emplace_back().variant = variant;
+            it = std::prev(set.end());
+        }
+        Program& p = *it;
+        if (!p.tried) Build(id, p);
+        if (p.failed && id != ShaderLibrary::kDefault) return ProgramFor(ShaderLibrary::kDefault, textured, shapes);
         return p;
     }
 
-    void Build(ShaderId id, Program& p, bool textured) {
+    void Build(ShaderId id, Program& p) {
         p.tried = true;
         const ShaderSource& src = ShaderLibrary::Source(id);
         if (src.missing) {
             p.failed = true;
             return;
         }
+        const std::string variant = VariantLines(p.variant);
         std::filesystem::path cacheFile;
         if (!programCache_.empty()) {
-            // The textured variant is another program: its own file and key.
-            const char* variant = textured ? kTexturedLine : "";
+            // Each variant is another program: its own file and key.
             std::string text = std::string(kVersionLine) + variant + src.vertex + '\0' + variant + src.fragment + '\0' +
                                kAttributeLayout;
-            cacheFile =
-                ProgramCache::FileFor(programCache_, textured ? src.name + "-textured" : src.name, driver_, text);
+            cacheFile = ProgramCache::FileFor(programCache_, VariantName(src.name, p.variant), driver_, text);
             if (LoadBinary(cacheFile, src.name, p)) {
                 FindUniforms(p);
                 return;
@@ -314,8 +372,8 @@ private:
         }
         const StartupTimeline::Span span("shader compile", src.name.c_str());
         std::string log;
-        GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, textured, log);
-        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, textured, log) : 0;
+        GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, src.name, variant, log);
+        GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, src.fragment, src.name, variant, log) : 0;
         if (!vs || !fs) {
             if (vs) glDeleteShader(vs);
             Log::EngineError("Shader compile failed, " + log);
@@ -531,8 +589,35 @@ private:
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
 
+    // A command of a shader built by shape is drawn in runs of triangles of
+    // one set of shape codes, in the list's order, each with its program.
     void Draw(const DrawList& list, const DrawCommand& cmd) {
-        Program& p = ProgramFor(cmd.material->shaderId(), cmd.texture != nullptr);
+        if (!ShaderLibrary::Source(cmd.material->shaderId()).byShape || cmd.indexCount == 0) {
+            DrawRun(list, cmd, 0u, cmd.firstIndex, cmd.indexCount);
+            return;
+        }
+        const std::vector<Vertex>& v = list.vertices();
+        const std::uint32_t* index = list.indices().data() + cmd.firstIndex;
+        auto triangle = [&](std::uint32_t at) {
+            std::uint32_t mask = 0;
+            for (std::uint32_t k = at; k < at + 3 && k < cmd.indexCount; ++k) mask |= ShapeBit(v[index[k]].shape.x);
+            return mask;
+        };
+        std::uint32_t start = 0, shapes = triangle(0);
+        for (std::uint32_t i = 3; i < cmd.indexCount; i += 3) {
+            const std::uint32_t t = triangle(i);
+            if (t == shapes) continue;
+            DrawRun(list, cmd, shapes, cmd.firstIndex + start, i - start);
+            start = i;
+            shapes = t;
+        }
+        DrawRun(list, cmd, shapes, cmd.firstIndex + start, cmd.indexCount - start);
+    }
+
+    // Indices [first, first + count) of `cmd`, with the program of its shapes.
+    void DrawRun(const DrawList& list, const DrawCommand& cmd, std::uint32_t shapes, std::uint32_t first,
+                 std::uint32_t count) {
+        Program& p = ProgramFor(cmd.material->shaderId(), cmd.texture != nullptr, shapes);
         if (!p.id) return;
         if (p.id != boundProgram_) {
             glUseProgram(p.id);
@@ -565,10 +650,10 @@ private:
         SetStencil(cmd.stencil);
         SetBlend(cmd.material->blend);
         SetScissor(cmd.scissor);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                                 reinterpret_cast<const void*>(indexBase_ + static_cast<std::size_t>(cmd.firstIndex) *
-                                                                                sizeof(std::uint32_t)),
-                                 baseVertex_);
+        glDrawElementsBaseVertex(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(indexBase_ + static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
+            baseVertex_);
         ++stats_.drawCalls;
     }
 
@@ -581,8 +666,8 @@ private:
     std::size_t indexBase_ = 0;
     // The fence after the last frame that used each region (null: none).
     GLsync fences_[kFramesInFlight] = {};
-    // By shader id: [0] the programs that sample no texture, [1] the textured variants.
-    std::vector<Program> programs_[2];
+    // By shader id, the variants built so far (a handful each).
+    std::vector<std::vector<Program>> programs_;
     std::filesystem::path programCache_;  // empty: none
     std::string driver_;
     std::unordered_map<std::uint32_t, GpuTexture> textures_;

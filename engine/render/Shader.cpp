@@ -13,7 +13,7 @@ namespace {
 std::vector<ShaderSource>& Table() {
     static std::vector<ShaderSource> table = [] {
         std::vector<ShaderSource> t;
-        t.push_back({ShaderLibrary::kDefaultName, "", "", false, false});
+        t.push_back({ShaderLibrary::kDefaultName, "", "", false, false, false});
         return t;
     }();
     return table;
@@ -34,7 +34,7 @@ ShaderId ShaderLibrary::Find(std::string_view name) {
     if (name.empty()) return kDefault;
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].name == name) return static_cast<ShaderId>(i);
-    table.push_back({std::string(name), "", "", false, false});
+    table.push_back({std::string(name), "", "", false, false, false});
     return static_cast<ShaderId>(table.size() - 1);
 }
 
@@ -66,6 +66,7 @@ const ShaderSource& ShaderLibrary::Source(ShaderId id) {
         Log::EngineError("Shader '" + s.name + "': cannot read its vertex shader " + vert);
         s.missing = true;
     }
+    s.byShape = !s.missing && s.fragment.find("ZARNEL_SHAPES") != std::string::npos;
     return s;
 }
 

@@ -25,6 +25,10 @@ struct ShaderSource {
     std::string fragment;  // body without #version
     bool loaded = false;
     bool missing = false;  // a file could not be read; draws fall back to the default shader
+    // The fragment stage tests ZARNEL_SHAPES: the backend builds it once per
+    // set of shape codes a draw uses, so each program holds only the
+    // distance functions its draws need (docs/rendering.md).
+    bool byShape = false;
 };
 
 class ShaderLibrary {

@@ -4,9 +4,15 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/content/ContentPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
@@ -312,6 +318,103 @@ TEST_F(GlRenderTest, TurnedBarsMeshesAndTrailsHaveSoftEdges) {
         EXPECT_GE(toWhite, 1);
         EXPECT_LE(toWhite, 3) << "the ramp is about a pixel, not a blur";
     }
+}
+
+// The sprite shader is built once per set of shape codes a run of a batch
+// carries. Every shape, a glyph, a mask and a masked sprite, drawn
+// overlapping and interleaved so a batch splits into many runs, shows the
+// same bytes as the same frame drawn by the shader's every-shape form: a
+// copy of its source that the renderer cannot build by shape.
+TEST_F(GlRenderTest, EachShapesProgramDrawsWhatTheProgramOfEveryShapeDraws) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "zarnel-shapes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const fs::path root = folder;
+    const fs::path shaders = root / "content/shaders";
+    fs::create_directories(shaders);
+    const fs::path shipped = fs::path(ZARNEL_SOURCE_DIR) / "content/shaders";
+    fs::copy_file(shipped / "sprite.frag", shaders / "sprite.frag");
+    fs::copy_file(shipped / "sprite.vert", shaders / "sprite.vert");
+    std::string source;
+    {
+        std::ifstream in(shipped / "sprite.frag");
+        source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(source.find("ZARNEL_SHAPES"), std::string::npos) << "the sprite shader is built by shape";
+    for (std::size_t at; (at = source.find("ZARNEL_SHAPES")) != std::string::npos;)
+        source.replace(at, std::strlen("ZARNEL_SHAPES"), "EVERY_SHAPE_MASK");
+    std::ofstream(shaders / "every_shape.frag") << source;
+    engine::ContentPaths::SetRoot(root.string());
+
+    engine::Camera* cam = MakeCamera(5.f);
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.2f);
+    std::vector<engine::RendererComponent*> drawn;
+    auto sprite = [&](SpriteShape shape, glm::vec2 at, glm::vec2 scale, float turn, Color color) {
+        engine::SpriteRenderer* sr = MakeSprite("shape", shape, {at.x, at.y, 0.f}, color);
+        sr->transform().SetLocalScale({scale.x, scale.y, 1.f});
+        sr->transform().SetEulerAngles({0.f, 0.f, turn});
+        drawn.push_back(sr);
+        return sr;
+    };
+    // Two rows of every shape, each overlapping the next, the second row in
+    // another order so the runs differ.
+    const SpriteShape shapes[] = {SpriteShape::Square, SpriteShape::Circle, SpriteShape::Ring,
+                                  SpriteShape::RoundedSquare, SpriteShape::SoftDot};
+    for (int i = 0; i < 5; ++i) {
+        sprite(shapes[i], {-2.f + 0.9f * static_cast<float>(i), 3.5f}, {1.3f, 0.9f}, 11.f * static_cast<float>(i),
+               Color(1.f, 0.2f * static_cast<float>(i), 0.3f, 0.85f));
+        sprite(shapes[4 - i], {-2.f + 0.9f * static_cast<float>(i), 2.2f}, {1.1f, 1.1f}, -17.f * static_cast<float>(i),
+               Color(0.3f, 1.f, 0.2f * static_cast<float>(i), 0.7f));
+    }
+    engine::SpriteRenderer* border = sprite(SpriteShape::SlicedBorder, {-1.f, 0.8f}, {1.f, 1.f}, 8.f, Color::White());
+    border->drawMode = engine::SpriteDrawMode::Sliced;
+    border->size = {2.f, 1.5f};
+    sprite(SpriteShape::Circle, {0.f, 0.8f}, {1.2f, 1.2f}, 0.f, Color(0.f, 0.8f, 1.f, 0.6f));
+
+    auto* line = World::Get().CreateGameObject("line")->AddComponent<engine::LineRenderer>();
+    line->positions = {{-2.5f, 0.f, 0.f}, {0.5f, 1.2f, 0.f}, {2.5f, -0.3f, 0.f}};
+    line->widthMultiplier = 0.4f;
+    drawn.push_back(line);
+
+    engine::GameObject* meshObject = World::Get().CreateGameObject("mesh");
+    meshObject->transform().SetPosition({1.2f, -1.2f, 0.f});
+    meshObject->transform().SetEulerAngles({0.f, 0.f, 23.f});
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1.f, -0.6f, 0.f}, {1.f, -0.6f, 0.f}, {1.f, 0.6f, 0.f}, {-1.f, 0.6f, 0.f}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    meshObject->AddComponent<engine::MeshFilter>()->mesh = mesh;
+    drawn.push_back(meshObject->AddComponent<engine::MeshRenderer>());
+
+    if (engine::Font::Default()) {
+        auto* text = World::Get().CreateGameObject("label")->AddComponent<engine::TextRenderer>();
+        text->text = "Ag";
+        text->fontSize = 1.5f;
+        text->transform().SetPosition({-1.2f, -1.4f, 0.f});
+        drawn.push_back(text);
+    }
+    auto* mask = World::Get().CreateGameObject("mask")->AddComponent<engine::SpriteMask>();
+    mask->sprite = engine::Sprite::Builtin(SpriteShape::Ring);
+    mask->transform().SetPosition({0.f, -3.3f, 0.f});
+    mask->transform().SetLocalScale({2.f, 2.f, 1.f});
+    drawn.push_back(mask);
+    engine::SpriteRenderer* inside =
+        sprite(SpriteShape::RoundedSquare, {0.f, -3.3f}, {2.4f, 1.2f}, 30.f, Color(1.f, 1.f, 0.f));
+    inside->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
+
+    const Image byShape = RenderAndSave("render-by-shape.png");
+    const int byShapePrograms = engine::Renderer::Get().LastFrameStats().programChanges;
+    for (engine::RendererComponent* r : drawn) r->material().SetShader("every_shape");
+    const Image everyShape = RenderAndSave("render-every-shape.png");
+    engine::ContentPaths::SetRoot("");
+    fs::remove_all(root);
+
+    EXPECT_FALSE(engine::Log::Contains("Shader")) << "a program failed; see the log above";
+    EXPECT_GT(byShapePrograms, engine::Renderer::Get().LastFrameStats().programChanges)
+        << "the batches were drawn in runs by shape";
+    ASSERT_EQ(byShape.rgba.size(), everyShape.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < byShape.rgba.size(); ++i) differing += byShape.rgba[i] != everyShape.rgba[i];
+    EXPECT_EQ(differing, 0) << "channels that differ; see render-by-shape.png and render-every-shape.png";
 }
 
 class NullScreenshotTest : public rendertest::RenderFixture {};
