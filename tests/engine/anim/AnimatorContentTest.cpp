@@ -2,6 +2,7 @@
 // files reported with the file and the field.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,8 +124,11 @@ TEST(AnimatorContent, FaultsNameFileAndField) {
 class AnimatorAssetFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("zarnel-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // A folder of this process's own: ctest runs the cases of this
+        // fixture side by side, and one's clean-up must not take the other's files.
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarnel-anim-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
         std::filesystem::create_directories(root / "content/anim");
         engine::ContentPaths::SetRoot(root.string());
     }
