@@ -388,20 +388,24 @@ void OpenAlAudio::CloseStream(Voice& v) {
     v.stream.reset();
 }
 
-void OpenAlAudio::StopStream(Voice& v) {
+void OpenAlAudio::EmptyQueue(Voice& v, int nextFrame) {
     Stream& s = *v.stream;
     // Rewound to AL_INITIAL, where a source may let go of its queue.
-    alSourceStop(v.source);
     alSourceRewind(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     s.idle = s.buffers;
     s.idleCount = kStreamBuffers;
     s.head = 0;
     s.queued = 0;
-    s.next = 0;
+    s.next = nextFrame;
     s.ended = false;
-    s.state = PlayState::Stopped;
-    s.file.Close();
+}
+
+void OpenAlAudio::StopStream(Voice& v) {
+    alSourceStop(v.source);
+    EmptyQueue(v, 0);
+    v.stream->state = PlayState::Stopped;
+    v.stream->file.Close();
 }
 
 void OpenAlAudio::FailStream(Voice& v, const std::string& why) {
@@ -411,14 +415,7 @@ void OpenAlAudio::FailStream(Voice& v, const std::string& why) {
 
 bool OpenAlAudio::RestartStream(Voice& v, int frame) {
     Stream& s = *v.stream;
-    alSourceRewind(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
-    s.idle = s.buffers;
-    s.idleCount = kStreamBuffers;
-    s.head = 0;
-    s.queued = 0;
-    s.next = frame;
-    s.ended = false;
+    EmptyQueue(v, frame);
     if (!s.file.isOpen()) {
         std::string why;
         if (!s.file.Open(*s.clip, &why)) {

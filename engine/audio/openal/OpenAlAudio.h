@@ -129,6 +129,9 @@ private:
     bool QueueBlock(Voice& v);
     void RefillStream(Voice& v);
     void StopStream(Voice& v);
+    // Takes every block off the source's queue (rewound, all buffers idle);
+    // the next block queued starts at `nextFrame`.
+    void EmptyQueue(Voice& v, int nextFrame);
     void FailStream(Voice& v, const std::string& why);
     PlayState StreamState(const Voice& v) const;
     // The clip frame the stream plays now.

@@ -89,8 +89,9 @@ std::optional<Capture> ReadFloatWav(const fs::path& file, std::string& error) {
     return c;
 }
 
-// Runs in the child process: plays the tone file on the wave device.
-[[noreturn]] void PlayThroughTheDevice(const fs::path& tone) {
+// In the child process: the wave device in use, on a simulated clock, and
+// `file` loaded as a clip; the child exits 2 without a device, 3 without the clip.
+std::shared_ptr<AudioClip> OpenTheDeviceAndLoad(const fs::path& file) {
     Time::UseClock(std::make_shared<SimulatedClock>());
     std::string error;
     std::unique_ptr<Audio> device = Audio::CreateOpenAl(&error);
@@ -99,11 +100,17 @@ std::optional<Capture> ReadFloatWav(const fs::path& file, std::string& error) {
         std::_Exit(2);
     }
     Audio::Use(std::move(device));
-    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(tone, &error);
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(file, &error);
     if (!clip) {
-        std::fprintf(stderr, "tone: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", file.filename().c_str(), error.c_str());
         std::_Exit(3);
     }
+    return clip;
+}
+
+// Runs in the child process: plays the tone file on the wave device.
+[[noreturn]] void PlayThroughTheDevice(const fs::path& tone) {
+    std::shared_ptr<AudioClip> clip = OpenTheDeviceAndLoad(tone);
     AudioSource* source = World::Get().CreateGameObject("Speaker")->AddComponent<AudioSource>();
     source->SetClip(clip);
     source->SetVolume(kVolume);
@@ -239,17 +246,9 @@ std::vector<std::int16_t> Noise(std::size_t samples) {
 
 // Runs in the child process: plays the end of the looping clip into its start.
 [[noreturn]] void PlayAcrossTheLoop(const fs::path& music) {
-    Time::UseClock(std::make_shared<SimulatedClock>());
-    std::string error;
-    std::unique_ptr<Audio> device = Audio::CreateOpenAl(&error);
-    if (!device) {
-        std::fprintf(stderr, "no device: %s\n", error.c_str());
-        std::_Exit(2);
-    }
-    Audio::Use(std::move(device));
-    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(music, &error);
-    if (!clip || !clip->streams()) {
-        std::fprintf(stderr, "music: %s\n", clip ? "does not stream" : error.c_str());
+    std::shared_ptr<AudioClip> clip = OpenTheDeviceAndLoad(music);
+    if (!clip->streams()) {
+        std::fprintf(stderr, "music: does not stream\n");
         std::_Exit(3);
     }
     AudioSource* source = World::Get().CreateGameObject("Music")->AddComponent<AudioSource>();

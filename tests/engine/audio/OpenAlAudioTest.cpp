@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/engine/audio/OpenAlTestUtil.h"
 #include "tests/support/EngineTest.h"
 
 namespace engine {
@@ -44,20 +45,10 @@ protected:
         alGetSourcef(al_->NativeSource(source_->voice()), param, &v);
         return v;
     }
-    ALint SourceI(ALenum param) const {
-        ALint v = -1;
-        alGetSourcei(al_->NativeSource(source_->voice()), param, &v);
-        return v;
-    }
-    // The device plays in real time: wait (running frames) until `done`.
+    ALint SourceI(ALenum param) const { return audiotest::SourceInt(*al_, *source_, param); }
+    // The device plays in real time: run frames until `done`.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(5ms);
-            Engine::Get().RunFrame();
-        }
-        return true;
+        return audiotest::RunFramesUntil(done, limit);
     }
 
     OpenAlAudio* al_ = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/engine/audio/OpenAlTestUtil.h"
 #include "tests/support/EngineTest.h"
 
 namespace engine {
@@ -63,20 +64,10 @@ protected:
     }
     fs::path File(const std::string& name) const { return dir_ / (name + ".wav"); }
 
-    ALint SourceI(ALenum param) const {
-        ALint v = -1;
-        alGetSourcei(al_->NativeSource(source_->voice()), param, &v);
-        return v;
-    }
+    ALint SourceI(ALenum param) const { return audiotest::SourceInt(*al_, *source_, param); }
     // The device plays in real time: run frames until `done`.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(5ms);
-            Engine::Get().RunFrame();
-        }
-        return true;
+        return audiotest::RunFramesUntil(done, limit);
     }
     static void RunFor(std::chrono::milliseconds span) {
         WaitFor([] { return false; }, span);
