@@ -58,6 +58,22 @@ void OpenFiles(std::int64_t& files, std::int64_t& fonts) {
     --files;  // the listing's own descriptor
 }
 
+// The name of the object `id` is, or of a component's object (with the
+// component's type when `withType`); "a destroyed object" when it is gone.
+std::string OwnerName(engine::ObjectId id, bool withType) {
+    const engine::Object* o = engine::Object::Resolve(id);
+    if (const auto* object = dynamic_cast<const engine::GameObject*>(o)) return object->name;
+    const auto* component = dynamic_cast<const engine::Component*>(o);
+    if (!component) return "a destroyed object";
+    std::string name = component->gameObject().name;
+    if (withType) {
+        name += " (";
+        name += component->Type().name;
+        name += ')';
+    }
+    return name;
+}
+
 // The engine's own reading of /proc/self/statm (whole pages, so exact in KiB).
 std::int64_t ResidentKib() { return std::llround(engine::StartupTimeline::ResidentMiB() * 1024.0); }
 
@@ -97,26 +113,11 @@ std::map<std::string, int> LiveCounts::Inventory() {
         std::string name = "tween \"";
         name += id;
         name += "\" on ";
-        const auto* object = dynamic_cast<const engine::GameObject*>(engine::Object::Resolve(target));
-        const auto* component = dynamic_cast<const engine::Component*>(engine::Object::Resolve(target));
-        name += object            ? object->name
-                : component       ? component->gameObject().name
-                : target.IsNull() ? std::string("no target")
-                                  : std::string("a destroyed object");
+        name += target.IsNull() ? std::string("no target") : OwnerName(target, false);
         ++out[name];
     });
-    engine::World::Get().Routines().ForEachRunning([&out](engine::ObjectId owner) {
-        const auto* object = dynamic_cast<const engine::GameObject*>(engine::Object::Resolve(owner));
-        const auto* component = dynamic_cast<const engine::Component*>(engine::Object::Resolve(owner));
-        std::string name = "routine on ";
-        name += object ? object->name : component ? component->gameObject().name : std::string("a destroyed object");
-        if (component) {
-            name += " (";
-            name += component->Type().name;
-            name += ')';
-        }
-        ++out[name];
-    });
+    engine::World::Get().Routines().ForEachRunning(
+        [&out](engine::ObjectId owner) { ++out["routine on " + OwnerName(owner, true)]; });
     std::error_code ec;
     for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code lec;
